@@ -1,0 +1,26 @@
+# The two commands of the README. Both set the machine up first.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: run test build deps configure gallery screenshots pot clean
+
+deps:
+	scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/skerrywatch
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+pot: configure
+	cmake --build $(BUILD_DIR) --target pot
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,134 @@
+#include "config/app_config.h"
+
+#include <wx/fileconf.h>
+#include <wx/log.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/paths.h"
+#include "logging/logger.h"
+
+namespace {
+
+std::unique_ptr<wxFileConfig> openFile(const std::string& path) {
+    return std::make_unique<wxFileConfig>("Skerrywatch", "Skerrywatch", wxString::FromUTF8(path), wxString(),
+                                          wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+}
+
+int readInt(wxFileConfig& file, const char* key, int fallback) {
+    long value = 0;
+    return file.Read(key, &value) ? static_cast<int>(value) : fallback;
+}
+
+bool readBool(wxFileConfig& file, const char* key, bool fallback) {
+    long value = 0;
+    return file.Read(key, &value) ? value != 0 : fallback;
+}
+
+std::string readString(wxFileConfig& file, const char* key) {
+    wxString value;
+    return file.Read(key, &value) ? value.utf8_string() : std::string();
+}
+
+}  // namespace
+
+AppConfig::AppConfig() : AppConfig(userConfigDirectory() + "/skerrywatch.conf") {}
+
+AppConfig::AppConfig(std::string path) : path_(std::move(path)) {}
+
+bool AppConfig::load() {
+    // The library reports unreadable lines through wx's log; a garbled file simply
+    // gives the defaults, so keep those reports away from the user.
+    wxLogNull quiet;
+    auto file = openFile(path_);
+    theme_ = readInt(*file, "/General/Theme", 0);
+    saturation_ = readInt(*file, "/General/Saturation", -1);
+    bloom_ = readBool(*file, "/General/Bloom", true);
+    boldBorders_ = readBool(*file, "/General/BoldBorders", true);
+    scanPeriod_ = std::clamp(readInt(*file, "/General/ScanPeriod", 60), kMinScanPeriod, kMaxScanPeriod);
+    hideToTray_ = readBool(*file, "/General/HideToTray", false);
+    osNotifications_ = readBool(*file, "/General/OsNotifications", true);
+    alarmMode_ = std::clamp(readInt(*file, "/General/AlarmMode", 1), 0, 2);
+    language_ = readString(*file, "/General/Language");
+    adapter_ = readString(*file, "/General/Adapter");
+    selectedHost_ = readString(*file, "/General/SelectedHost");
+
+    long x = 0, y = 0, width = 0, height = 0;
+    const bool complete = file->Read("/Window/X", &x) && file->Read("/Window/Y", &y) &&
+                          file->Read("/Window/Width", &width) && file->Read("/Window/Height", &height);
+    hasWindowGeometry_ = complete && width >= 1 && height >= 1;
+    if (hasWindowGeometry_) {
+        windowX_ = static_cast<int>(x);
+        windowY_ = static_cast<int>(y);
+        windowWidth_ = static_cast<int>(width);
+        windowHeight_ = static_cast<int>(height);
+    }
+    windowMaximized_ = readBool(*file, "/Window/Maximized", false);
+    return true;
+}
+
+bool AppConfig::save() {
+    wxLogNull quiet;
+    const auto slash = path_.rfind('/');
+    if (slash != std::string::npos && slash > 0) ensureDirectory(path_.substr(0, slash), 0700);
+    auto file = openFile(path_);
+    file->Write("/General/Theme", static_cast<long>(theme_));
+    if (saturation_ >= 0) file->Write("/General/Saturation", static_cast<long>(saturation_));
+    file->Write("/General/Bloom", bloom_);
+    file->Write("/General/BoldBorders", boldBorders_);
+    file->Write("/General/ScanPeriod", static_cast<long>(scanPeriod_.load()));
+    file->Write("/General/HideToTray", hideToTray_);
+    file->Write("/General/OsNotifications", osNotifications_.load());
+    file->Write("/General/AlarmMode", static_cast<long>(alarmMode_.load()));
+    file->Write("/General/Language", wxString::FromUTF8(language_));
+    file->Write("/General/Adapter", wxString::FromUTF8(adapter_));
+    file->Write("/General/SelectedHost", wxString::FromUTF8(selectedHost_));
+    if (hasWindowGeometry_) {
+        file->Write("/Window/X", static_cast<long>(windowX_));
+        file->Write("/Window/Y", static_cast<long>(windowY_));
+        file->Write("/Window/Width", static_cast<long>(windowWidth_));
+        file->Write("/Window/Height", static_cast<long>(windowHeight_));
+        file->Write("/Window/Maximized", windowMaximized_);
+    }
+    // The values stay in memory either way; the next successful save writes them.
+    if (!file->Flush()) log(LogLevel::Warn, "Settings could not be written to %s", path_.c_str());
+    return true;
+}
+
+void AppConfig::setTheme(int index) { theme_ = index; save(); }
+void AppConfig::setSaturation(int level) { saturation_ = level; save(); }
+void AppConfig::setBloom(bool on) { bloom_ = on; save(); }
+void AppConfig::setBoldBorders(bool on) { boldBorders_ = on; save(); }
+void AppConfig::setScanPeriod(int seconds) { scanPeriod_ = std::clamp(seconds, kMinScanPeriod, kMaxScanPeriod); save(); }
+void AppConfig::setHideToTray(bool on) { hideToTray_ = on; save(); }
+void AppConfig::setOsNotifications(bool on) { osNotifications_ = on; save(); }
+void AppConfig::setAlarmMode(int mode) { alarmMode_ = mode; save(); }
+
+void AppConfig::setLanguage(const std::string& code) {
+    if (code == language_) return;
+    language_ = code;
+    save();
+}
+
+void AppConfig::setAdapter(const std::string& id) {
+    if (id == adapter_) return;
+    adapter_ = id;
+    save();
+}
+
+void AppConfig::setSelectedHost(const std::string& hostname) {
+    if (hostname == selectedHost_) return;
+    selectedHost_ = hostname;
+    save();
+}
+
+void AppConfig::setWindowGeometry(int x, int y, int width, int height, bool maximized) {
+    windowX_ = x;
+    windowY_ = y;
+    windowWidth_ = width;
+    windowHeight_ = height;
+    windowMaximized_ = maximized;
+    hasWindowGeometry_ = true;
+    save();
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <atomic>
+#include <string>
+
+// The user's preferences, kept in memory and written to the settings file by each
+// setter. Only the interface thread writes; the scheduler and the alarm read the
+// scan period, alarm mode and notification switch from their threads, so those
+// three are atomic.
+class AppConfig {
+public:
+    // The settings file in the user's configuration folder.
+    AppConfig();
+    // A settings file of the caller's choice (tests).
+    explicit AppConfig(std::string path);
+
+    bool load();
+    bool save();
+
+    const std::string& path() const { return path_; }
+
+    int theme() const { return theme_; }
+    int saturation() const { return saturation_; }
+    bool bloom() const { return bloom_; }
+    bool boldBorders() const { return boldBorders_; }
+    int scanPeriod() const { return scanPeriod_; }
+    bool hideToTray() const { return hideToTray_; }
+    bool osNotifications() const { return osNotifications_; }
+    int alarmMode() const { return alarmMode_; }
+    const std::string& language() const { return language_; }
+    const std::string& adapter() const { return adapter_; }
+    const std::string& selectedHost() const { return selectedHost_; }
+    int windowX() const { return windowX_; }
+    int windowY() const { return windowY_; }
+    int windowWidth() const { return windowWidth_; }
+    int windowHeight() const { return windowHeight_; }
+    bool windowMaximized() const { return windowMaximized_; }
+    bool hasWindowGeometry() const { return hasWindowGeometry_; }
+
+    void setTheme(int index);
+    void setSaturation(int level);
+    void setBloom(bool on);
+    void setBoldBorders(bool on);
+    void setScanPeriod(int seconds);
+    void setHideToTray(bool on);
+    void setOsNotifications(bool on);
+    void setAlarmMode(int mode);
+    void setLanguage(const std::string& code);
+    void setAdapter(const std::string& id);
+    void setSelectedHost(const std::string& hostname);
+    void setWindowGeometry(int x, int y, int width, int height, bool maximized);
+
+    static constexpr int kMinScanPeriod = 30;
+    static constexpr int kMaxScanPeriod = 600;
+
+private:
+    std::string path_;
+    int theme_ = 0;
+    int saturation_ = -1;
+    bool bloom_ = true;
+    bool boldBorders_ = true;
+    std::atomic<int> scanPeriod_ = 60;
+    bool hideToTray_ = false;
+    std::atomic<bool> osNotifications_ = true;
+    std::atomic<int> alarmMode_ = 1;
+    std::string language_;
+    std::string adapter_;
+    std::string selectedHost_;
+    int windowX_ = 0;
+    int windowY_ = 0;
+    int windowWidth_ = 0;
+    int windowHeight_ = 0;
+    bool windowMaximized_ = false;
+    bool hasWindowGeometry_ = false;
+};

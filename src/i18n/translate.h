@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string>
+
+// Looks an English text up in the active catalogue and returns the UTF-8 text to
+// show; the English text itself when nothing translates it. xgettext extracts the
+// arguments of tr() as it does those of _().
+std::string tr(const char* english);
+
+// Translates a printf format first, then fills its placeholders.
+std::string trFormat(const char* englishFormat, ...);

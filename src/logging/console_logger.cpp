@@ -1,0 +1,25 @@
+#include "logging/console_logger.h"
+
+#include <cstdio>
+
+const char* ConsoleLogger::colourFor(int level) {
+    switch (level) {
+        case 0: return "\x1b[36m";
+        case 1: return "\x1b[32m";
+        case 2: return "\x1b[33m";
+        case 3: return "\x1b[31m";
+        default: return "";
+    }
+}
+
+void ConsoleLogger::write(int level, const std::string& line) {
+    if (useColours_) {
+        std::fputs(colourFor(level), stdout);
+        std::fputs(line.c_str(), stdout);
+        std::fputs("\x1b[0m\n", stdout);
+    } else {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}

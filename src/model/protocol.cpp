@@ -1,0 +1,21 @@
+#include "model/protocol.h"
+
+#include <stdexcept>
+
+const char* protocolName(Protocol protocol) {
+    switch (protocol) {
+        case Protocol::ICMP: return "ICMP";
+        case Protocol::TCP: return "TCP";
+        case Protocol::UDP: return "UDP";
+        case Protocol::HTTP: return "HTTP";
+        case Protocol::HTTPS: return "HTTPS";
+    }
+    return "Unknown";
+}
+
+Protocol parseProtocol(const std::string& text) {
+    for (Protocol p : {Protocol::ICMP, Protocol::TCP, Protocol::UDP, Protocol::HTTP, Protocol::HTTPS}) {
+        if (text == protocolName(p)) return p;
+    }
+    throw std::invalid_argument("Invalid protocol string: " + text);
+}

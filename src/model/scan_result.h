@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/protocol.h"
+
+// One finished probe.
+struct ScanResult {
+    std::string hostname;
+    std::string serviceName;
+    Protocol protocol = Protocol::ICMP;
+    std::uint16_t port = 0;
+    ProbeStatus status = ProbeStatus::Error;
+    std::int64_t latencyMs = -1;
+    std::int64_t scannedAt = 0;
+    std::string details;
+};

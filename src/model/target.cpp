@@ -1,0 +1,68 @@
+#include "model/target.h"
+
+#include <stdexcept>
+
+#include "i18n/translate.h"
+
+namespace {
+
+template <typename T>
+T optional(const nlohmann::json& object, const char* key, T fallback) {
+    return object.contains(key) ? object.at(key).get<T>() : fallback;
+}
+
+}  // namespace
+
+nlohmann::json Target::toJson() const {
+    nlohmann::json serviceArray = nlohmann::json::array();
+    for (const auto& s : services) serviceArray.push_back(s.toJson());
+    nlohmann::json overrides = nlohmann::json::object();
+    for (const auto& [name, status] : httpProbeOverrides) overrides[name] = {{"expectedStatus", status}};
+    return {
+        {"hostname", hostname},
+        {"ipAddress", ipAddress},
+        {"description", description},
+        {"group", group},
+        {"enabled", enabled},
+        {"scanPeriod", scanPeriod},
+        {"alarmModeOverride", alarmModeOverride},
+        {"services", serviceArray},
+        {"httpProbeOverrides", overrides},
+    };
+}
+
+void Target::fromJson(const nlohmann::json& value) {
+    hostname = value.at("hostname").get<std::string>();
+    if (hostname.empty()) throw std::runtime_error(tr("A target has an empty hostname."));
+
+    ipAddress = optional<std::string>(value, "ipAddress", "");
+    description = optional<std::string>(value, "description", "");
+    group = optional<std::string>(value, "group", "");
+    enabled = optional<bool>(value, "enabled", true);
+    scanPeriod = optional<std::int32_t>(value, "scanPeriod", 0);
+    if (scanPeriod < 0)
+        throw std::runtime_error(trFormat("Target '%s' has negative scanPeriod.", hostname.c_str()));
+    alarmModeOverride = optional<std::int32_t>(value, "alarmModeOverride", -1);
+
+    services.clear();
+    if (value.contains("services") && value.at("services").is_array()) {
+        for (const auto& element : value.at("services")) {
+            Service service;
+            service.fromJson(element);
+            services.push_back(std::move(service));
+        }
+    }
+
+    httpProbeOverrides.clear();
+    if (value.contains("httpProbeOverrides") && value.at("httpProbeOverrides").is_object()) {
+        for (const auto& [name, entry] : value.at("httpProbeOverrides").items()) {
+            httpProbeOverrides[name] = optional<std::int32_t>(entry, "expectedStatus", -1);
+        }
+    }
+}
+
+std::int32_t expectedStatusFor(const Target& target, const Service& service) {
+    const auto found = target.httpProbeOverrides.find(service.name);
+    if (found != target.httpProbeOverrides.end() && found->second >= 0) return found->second;
+    return service.httpExpectedStatus;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/json_serializable.h"
+#include "model/service.h"
+
+// A monitored host, identified by its exact hostname.
+class Target : public JsonSerializable {
+public:
+    std::string hostname;
+    std::string ipAddress;
+    std::string description;
+    std::string group;
+    std::vector<Service> services;
+    bool enabled = true;
+    std::int32_t scanPeriod = 0;          // below 1: the global scan period
+    std::int32_t alarmModeOverride = -1;  // -1: the global alarm mode
+    std::map<std::string, std::int32_t> httpProbeOverrides;  // negative: no override
+
+    Target() = default;
+    Target(const Target&) = default;
+    Target& operator=(const Target&) = default;
+    Target(Target&&) = default;
+    Target& operator=(Target&&) = default;
+
+    nlohmann::json toJson() const override;
+    void fromJson(const nlohmann::json& value) override;
+};
+
+// The HTTP status to expect when probing `service` on `target`.
+std::int32_t expectedStatusFor(const Target& target, const Service& service);
