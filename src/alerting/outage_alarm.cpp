@@ -1,0 +1,101 @@
+#include "alerting/outage_alarm.h"
+
+#include <algorithm>
+
+#include "alerting/alarm_outputs.h"
+#include "config/app_config.h"
+#include "i18n/translate.h"
+#include "logging/logger.h"
+#include "scheduling/clock.h"
+
+namespace {
+
+const Target* findTarget(const std::vector<Target>& targets, const std::string& hostname) {
+    const auto it = std::find_if(targets.begin(), targets.end(),
+                                 [&](const Target& target) { return target.hostname == hostname; });
+    return it == targets.end() ? nullptr : &*it;
+}
+
+bool hasEnabledTarget(const std::vector<Target>& targets, const std::string& hostname) {
+    return std::any_of(targets.begin(), targets.end(),
+                       [&](const Target& target) { return target.enabled && target.hostname == hostname; });
+}
+
+}  // namespace
+
+OutageAlarm::OutageAlarm(const AppConfig* config, AlarmOutputs* outputs)
+    : OutageAlarm(config, outputs, systemClock()) {}
+
+OutageAlarm::OutageAlarm(const AppConfig* config, AlarmOutputs* outputs, const Clock& clock)
+    : config_(config), outputs_(outputs), clock_(clock) {}
+
+std::vector<OutageAlarm::Key> OutageAlarm::processResults(const std::vector<ScanResult>& results,
+                                                          const std::vector<Target>& targets) {
+    std::vector<Key> announcements;
+    if (!config_ || results.empty()) return announcements;
+
+    hasResults_ = true;
+    const std::int64_t now = clock_.wallSeconds();
+    const int configuredPeriod = config_->scanPeriod();
+    const int globalPeriod = configuredPeriod < 2 ? 1 : configuredPeriod;
+    const int globalMode = config_->alarmMode();
+
+    for (const ScanResult& result : results) {
+        const Target* target = findTarget(targets, result.hostname);
+        if (!target || !target->enabled) continue;
+        Key key{result.hostname, result.serviceName};
+        if (result.status == ProbeStatus::Timeout) {
+            outageStarts_.try_emplace(key, now);
+            if (shouldAnnounce(key, *target, now, globalMode, globalPeriod)) announcements.push_back(std::move(key));
+        } else {
+            outageStarts_.erase(key);
+            announced_.erase(key);
+        }
+    }
+
+    forgetTargetsGone(targets);
+    if (!announcements.empty()) raise(announcements);
+    return announcements;
+}
+
+bool OutageAlarm::shouldAnnounce(const Key& key, const Target& target, std::int64_t now, int globalMode,
+                                 int globalPeriod) {
+    const int mode = target.alarmModeOverride >= 0 ? target.alarmModeOverride : globalMode;
+    const std::int64_t period = target.scanPeriod >= 1 ? target.scanPeriod : globalPeriod;
+    switch (mode) {
+        case kEveryTimeout:
+            return true;
+        case kOncePerOutage:
+            return announced_.insert(key).second;
+        case kAfterThreePeriods: {
+            const std::int64_t divisor = period < 2 ? 1 : period;
+            return (now - outageStarts_.at(key)) / divisor > 2;
+        }
+        default:
+            return false;
+    }
+}
+
+void OutageAlarm::forgetTargetsGone(const std::vector<Target>& targets) {
+    for (auto it = outageStarts_.begin(); it != outageStarts_.end();) {
+        if (hasEnabledTarget(targets, it->first.first)) {
+            ++it;
+            continue;
+        }
+        announced_.erase(it->first);
+        it = outageStarts_.erase(it);
+    }
+}
+
+void OutageAlarm::raise(const std::vector<Key>& announcements) {
+    if (outputs_) outputs_->playAlarm();
+    for (const auto& [host, service] : announcements) log(LogLevel::Warn, "outage: %s / %s", host.c_str(), service.c_str());
+    if (!config_->osNotifications() || !outputs_) return;
+
+    const std::string message =
+        announcements.size() == 1
+            ? trFormat("%s is not answering on %s.", announcements.front().first.c_str(),
+                       announcements.front().second.c_str())
+            : trFormat("%d services are not answering.", static_cast<int>(announcements.size()));
+    outputs_->showNotification("Skerrywatch", message);
+}
