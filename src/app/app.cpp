@@ -1,8 +1,10 @@
 #include "app/app.h"
 
+#include <glib-unix.h>
 #include <wx/msgdlg.h>
 
 #include <csignal>
+#include <utility>
 
 #include "app/paths.h"
 #include "app/single_instance_guard.h"
@@ -32,9 +34,14 @@ bool App::OnInit() {
     mainFrame_ = new ui::MainFrame(settings_);
     mainFrame_->Show();
 
-    // A logout or `kill` ends the program as closing its window does.
-    SetSignalHandler(SIGTERM, [](int) { wxGetApp().requestQuit(); });
-    SetSignalHandler(SIGINT, [](int) { wxGetApp().requestQuit(); });
+    // A logout or `kill` ends the program as closing its window does; GLib runs the
+    // callback on the interface thread's main loop.
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        g_unix_signal_add(signalNumber, [](gpointer) -> gboolean {
+            wxGetApp().requestQuit();
+            return G_SOURCE_CONTINUE;
+        }, nullptr);
+    }
     log(LogLevel::Info, "Skerrywatch started");
     return true;
 }
@@ -60,6 +67,9 @@ bool App::refuseSecondInstance() {
 }
 
 void App::requestQuit() {
-    if (mainFrame_) mainFrame_->Close(true);
+    // A forced close cannot be vetoed, so the frame is gone after this.
+    if (auto* frame = std::exchange(mainFrame_, nullptr)) frame->Close(true);
     else ExitMainLoop();
+    // Window deletion happens at idle time; a signal brings no event that starts it.
+    wxWakeUpIdle();
 }

@@ -2,10 +2,10 @@
 
 #include <wx/intl.h>
 #include <wx/translation.h>
-#include <wx/uilocale.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <mutex>
 
 #include "app/paths.h"
@@ -51,7 +51,17 @@ std::string languageCodeOfLocale(const std::string& localeName) {
 }
 
 std::string systemLanguageCode() {
-    return languageCodeOfLocale(wxUILocale::GetCurrent().GetName().utf8_string());
+    // The messages locale as POSIX defines it, e.g. "de_AT.UTF-8": the first set of
+    // LC_ALL, LC_MESSAGES and LANG. It need not be installed to name a language.
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            std::string name = value;
+            name = name.substr(0, name.find_first_of(".@"));
+            return languageCodeOfLocale(name);
+        }
+    }
+    return "en";
 }
 
 std::string currentLanguage() {

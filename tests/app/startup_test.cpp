@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "support/program_runner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::commandOutput;
+using testsupport::ProgramRunner;
+using testsupport::readFile;
+using testsupport::TestHome;
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+TEST(Startup, RunsRefusesASecondCopyAndQuitsCleanly) {
+    TestHome home;
+    ProgramRunner first(home);
+    ASSERT_TRUE(first.start("first.txt"));
+    ASSERT_TRUE(first.waitForWindow()) << readFile(first.outputFile());
+    const auto mainWindows = first.visibleWindows();
+    EXPECT_EQ(trimmed(commandOutput("xdotool getwindowname " + mainWindows.front())), "Skerrywatch");
+    ASSERT_TRUE(first.waitForLog("[INFO] Skerrywatch started"));
+
+    ProgramRunner second(home);
+    ASSERT_TRUE(second.start("second.txt"));
+    ASSERT_TRUE(second.waitForLog(
+        "[INFO] single instance: another Skerrywatch already holds the lock - aborting startup"));
+    // The refused copy shows its message and nothing else.
+    ASSERT_TRUE(second.waitForWindow()) << readFile(second.outputFile());
+    std::this_thread::sleep_for(300ms);
+    const auto refusedWindows = second.visibleWindows();
+    ASSERT_EQ(refusedWindows.size(), 1u);
+    EXPECT_EQ(trimmed(commandOutput("xdotool getwindowname " + refusedWindows.front())), "Skerrywatch");
+    commandOutput("xdotool windowfocus --sync " + refusedWindows.front() + " key Return");
+    const auto refusedExit = second.waitForExit(10s);
+    ASSERT_TRUE(refusedExit.has_value()) << "the refused copy must end once its message is closed";
+    EXPECT_NE(*refusedExit, 0);
+
+    EXPECT_EQ(::kill(first.pid(), 0), 0) << "the first copy keeps running";
+    EXPECT_EQ(first.visibleWindows(), mainWindows);
+
+    const auto exitCode = first.terminate();
+    ASSERT_TRUE(exitCode.has_value());
+    EXPECT_EQ(*exitCode, 0);
+    EXPECT_NE(readFile(home.logFile()).find("[INFO] Skerrywatch stopped"), std::string::npos);
+}
+
+TEST(Startup, LockIsFreeAgainAfterTheFirstCopyEnds) {
+    TestHome home;
+    {
+        ProgramRunner first(home);
+        ASSERT_TRUE(first.start());
+        ASSERT_TRUE(first.waitForLog("Skerrywatch started"));
+        ::kill(first.pid(), SIGKILL);
+        ASSERT_TRUE(first.waitForExit().has_value());
+    }
+    ProgramRunner next(home);
+    ASSERT_TRUE(next.start("next.txt"));
+    ASSERT_TRUE(next.waitForWindow());
+    EXPECT_EQ(readFile(home.logFile()).find("aborting startup"), std::string::npos)
+        << "a crashed copy must not keep the lock";
+    EXPECT_EQ(next.terminate(), 0);
+}
+
+}  // namespace

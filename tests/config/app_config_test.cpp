@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "config/app_config.h"
+#include "support/program_runner.h"
+
+namespace {
+
+using testsupport::readFile;
+
+struct AppConfigTest : ::testing::Test {
+    testsupport::TempDir dir;
+    std::string path = (dir.path() / "skerrywatch.conf").string();
+
+    void writeFile(const std::string& text) { std::ofstream(path) << text; }
+    std::unique_ptr<AppConfig> loaded() {
+        auto config = std::make_unique<AppConfig>(path);
+        config->load();
+        return config;
+    }
+};
+
+TEST_F(AppConfigTest, MissingFileGivesDefaults) {
+    auto config = loaded();
+    EXPECT_EQ(config->theme(), 0);
+    EXPECT_EQ(config->saturation(), -1);
+    EXPECT_TRUE(config->bloom());
+    EXPECT_TRUE(config->boldBorders());
+    EXPECT_EQ(config->scanPeriod(), 60);
+    EXPECT_FALSE(config->hideToTray());
+    EXPECT_TRUE(config->osNotifications());
+    EXPECT_EQ(config->alarmMode(), 1);
+    EXPECT_EQ(config->language(), "");
+    EXPECT_EQ(config->adapter(), "");
+    EXPECT_EQ(config->selectedHost(), "");
+    EXPECT_FALSE(config->hasWindowGeometry());
+    EXPECT_FALSE(config->windowMaximized());
+    EXPECT_FALSE(std::filesystem::exists(path)) << "load must not create the file";
+}
+
+TEST_F(AppConfigTest, LoadClampsScanPeriodAndAlarmMode) {
+    const struct {
+        const char* scan;
+        const char* alarm;
+        int wantScan;
+        int wantAlarm;
+    } cases[] = {{"5", "-3", 30, 0}, {"10", "5", 30, 2}, {"900", "7", 600, 2}, {"1000", "0", 600, 0},
+                 {"45", "2", 45, 2}, {"abc", "x", 60, 1}};
+    for (const auto& c : cases) {
+        writeFile(std::string("[General]\nScanPeriod=") + c.scan + "\nAlarmMode=" + c.alarm + "\n");
+        auto config = loaded();
+        EXPECT_EQ(config->scanPeriod(), c.wantScan) << c.scan;
+        EXPECT_EQ(config->alarmMode(), c.wantAlarm) << c.alarm;
+    }
+}
+
+TEST_F(AppConfigTest, ScanPeriodSetterClamps) {
+    AppConfig config(path);
+    config.setScanPeriod(10);
+    EXPECT_EQ(config.scanPeriod(), 30);
+    config.setScanPeriod(1000);
+    EXPECT_EQ(config.scanPeriod(), 600);
+    EXPECT_EQ(loaded()->scanPeriod(), 600);
+}
+
+TEST_F(AppConfigTest, SettersSaveAtOnceAndRoundTrip) {
+    {
+        AppConfig config(path);
+        config.setTheme(3);
+        config.setSaturation(8);
+        config.setBloom(false);
+        config.setBoldBorders(false);
+        config.setHideToTray(true);
+        config.setOsNotifications(false);
+        config.setAlarmMode(2);
+        config.setLanguage("uk");
+        config.setAdapter("3");
+        config.setSelectedHost("host \xC3\xA9");
+        config.setWindowGeometry(10, -20, 800, 600, true);
+    }
+    auto config = loaded();
+    EXPECT_EQ(config->theme(), 3);
+    EXPECT_EQ(config->saturation(), 8);
+    EXPECT_FALSE(config->bloom());
+    EXPECT_FALSE(config->boldBorders());
+    EXPECT_TRUE(config->hideToTray());
+    EXPECT_FALSE(config->osNotifications());
+    EXPECT_EQ(config->alarmMode(), 2);
+    EXPECT_EQ(config->language(), "uk");
+    EXPECT_EQ(config->adapter(), "3");
+    EXPECT_EQ(config->selectedHost(), "host \xC3\xA9");
+    ASSERT_TRUE(config->hasWindowGeometry());
+    EXPECT_EQ(config->windowX(), 10);
+    EXPECT_EQ(config->windowY(), -20);
+    EXPECT_EQ(config->windowWidth(), 800);
+    EXPECT_EQ(config->windowHeight(), 600);
+    EXPECT_TRUE(config->windowMaximized());
+}
+
+TEST_F(AppConfigTest, NegativeSaturationIsNotWritten) {
+    AppConfig config(path);
+    config.setTheme(1);
+    EXPECT_EQ(readFile(path).find("Saturation"), std::string::npos);
+    EXPECT_EQ(readFile(path).find("[Window]"), std::string::npos) << "no geometry, no Window group";
+}
+
+TEST_F(AppConfigTest, GeometryNeedsAllFourKeysAndPositiveSize) {
+    const struct {
+        const char* window;
+        bool present;
+    } cases[] = {
+        {"X=1\nY=2\nWidth=300\nHeight=200\n", true},
+        {"X=1\nY=2\nWidth=0\nHeight=200\n", false},
+        {"X=1\nWidth=300\nHeight=200\n", false},
+        {"X=1\nY=two\nWidth=300\nHeight=200\n", false},
+        {"X=1\nY=2\nWidth=300\nHeight=-5\n", false},
+    };
+    for (const auto& c : cases) {
+        writeFile(std::string("[Window]\n") + c.window + "Maximized=1\n");
+        auto config = loaded();
+        EXPECT_EQ(config->hasWindowGeometry(), c.present) << c.window;
+        EXPECT_TRUE(config->windowMaximized()) << "Maximized is read in any case";
+    }
+}
+
+TEST_F(AppConfigTest, UnknownKeysAndGroupsSurviveSaves) {
+    writeFile("[General]\nTheme=2\nFutureOption=keep me\n[Plugins]\nName=value\n");
+    auto config = loaded();
+    config->setBloom(false);
+    config->setWindowGeometry(1, 2, 3, 4, false);
+    const std::string text = readFile(path);
+    EXPECT_NE(text.find("FutureOption=keep me"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Plugins]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Name=value"), std::string::npos) << text;
+    EXPECT_NE(text.find("Theme=2"), std::string::npos) << text;
+}
+
+TEST_F(AppConfigTest, UnchangedStringSettersDoNotRewriteFile) {
+    AppConfig config(path);
+    config.setLanguage("de");
+    config.setAdapter("eth0");
+    config.setSelectedHost("a");
+    std::filesystem::remove(path);
+    config.setLanguage("de");
+    config.setAdapter("eth0");
+    config.setSelectedHost("a");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    config.setSelectedHost("b");
+    EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(AppConfigTest, GarbledFileGivesDefaults) {
+    writeFile(std::string("\x01\x02garbage [[[\n=\nTheme\n[General\nScanPeriod==\n\xff\xfe", 41));
+    auto config = loaded();
+    EXPECT_EQ(config->theme(), 0);
+    EXPECT_EQ(config->scanPeriod(), 60);
+    EXPECT_EQ(config->alarmMode(), 1);
+}
+
+TEST_F(AppConfigTest, UnwritableFileKeepsValuesInMemory) {
+    // A folder where the file should be cannot be replaced, even by root.
+    std::filesystem::create_directory(path);
+    AppConfig config(path);
+    config.setTheme(4);
+    config.setScanPeriod(120);
+    EXPECT_EQ(config.theme(), 4);
+    EXPECT_EQ(config.scanPeriod(), 120);
+}
+
+TEST_F(AppConfigTest, SaveCreatesMissingConfigFolder) {
+    const std::string nested = (dir.path() / "fresh" / "skerrywatch.conf").string();
+    AppConfig config(nested);
+    config.setTheme(2);
+    AppConfig reread(nested);
+    reread.load();
+    EXPECT_EQ(reread.theme(), 2);
+}
+
+}  // namespace

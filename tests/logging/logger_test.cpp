@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <thread>
+
+#include "logging/console_logger.h"
+#include "logging/file_logger.h"
+#include "logging/logger.h"
+#include "support/program_runner.h"
+
+namespace {
+
+class RecordingSink : public ILoggerSink {
+public:
+    void write(int level, const std::string& line) override {
+        levels.push_back(level);
+        lines.push_back(line);
+    }
+    std::vector<int> levels;
+    std::vector<std::string> lines;
+};
+
+// Each test gets a logger of its own; the process-wide one keeps its sinks forever.
+struct LoggerTest : ::testing::Test {
+    Logger logger;
+    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+    void SetUp() override { logger.addSink(sink); }
+};
+
+const std::regex kLinePattern(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\] (\[[A-Z]+\]) (.*)$)");
+
+TEST_F(LoggerTest, LineIsTimestampTagAndMessage) {
+    logger.log(LogLevel::Info, "database opened: %s", "/tmp/x.db");
+    ASSERT_EQ(sink->lines.size(), 1u);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(sink->lines[0], m, kLinePattern)) << sink->lines[0];
+    EXPECT_EQ(m[1], "[INFO]");
+    EXPECT_EQ(m[2], "database opened: /tmp/x.db");
+    EXPECT_EQ(sink->levels[0], 1);
+}
+
+TEST_F(LoggerTest, TagsForEveryLevel) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "[DEBUG]"}, {1, "[INFO]"}, {2, "[WARN]"}, {3, "[ERROR]"}, {7, "[LOG]"}, {-1, "[LOG]"}};
+    for (const auto& [level, tag] : cases) {
+        logger.log(static_cast<LogLevel>(level), "x");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(sink->lines.back(), m, kLinePattern));
+        EXPECT_EQ(m[1], tag) << level;
+        EXPECT_EQ(sink->levels.back(), level);
+    }
+}
+
+TEST(FormatTimestamp, MillisecondsAlwaysThreeDigits) {
+    const std::regex stamp(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\]$)");
+    for (int i = 0; i < 50; ++i) EXPECT_TRUE(std::regex_match(formatTimestamp(), stamp));
+}
+
+TEST_F(LoggerTest, LongMessageIsCutAt2047Bytes) {
+    const std::string longText(3000, 'a');
+    logger.log(LogLevel::Warn, "%s", longText.c_str());
+    const std::string& line = sink->lines.at(0);
+    const std::string message = line.substr(line.find("[WARN] ") + 7);
+    EXPECT_EQ(message, std::string(2047, 'a'));
+}
+
+TEST(ConsoleLogger, ColourSequences) {
+    EXPECT_STREQ(ConsoleLogger::colourFor(0), "\x1b[36m");
+    EXPECT_STREQ(ConsoleLogger::colourFor(1), "\x1b[32m");
+    EXPECT_STREQ(ConsoleLogger::colourFor(2), "\x1b[33m");
+    EXPECT_STREQ(ConsoleLogger::colourFor(3), "\x1b[31m");
+    EXPECT_STREQ(ConsoleLogger::colourFor(7), "");
+}
+
+TEST(ConsoleLogger, WritesColouredLineWithReset) {
+    testing::internal::CaptureStdout();
+    ConsoleLogger(true).write(3, "boom");
+    ConsoleLogger(true).write(7, "plain");
+    ConsoleLogger(false).write(3, "bare");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\x1b[31mboom\x1b[0m\nplain\x1b[0m\nbare\n");
+}
+
+TEST(FileLogger, AppendsAndRecreatesDeletedFile) {
+    testsupport::TempDir dir;
+    const auto path = (dir.path() / "skerrywatch.log").string();
+    {
+        FileLogger sink(path);
+        sink.write(1, "first");
+        sink.write(1, "second");
+        EXPECT_EQ(testsupport::readFile(path), "first\nsecond\n");
+        std::filesystem::remove(path);
+        sink.write(1, "third");
+        EXPECT_EQ(testsupport::readFile(path), "third\n");
+    }
+    FileLogger reopened(path);
+    reopened.write(1, "fourth");
+    EXPECT_EQ(testsupport::readFile(path), "third\nfourth\n");
+}
+
+TEST(FileLogger, UnwritableFolderReportsOnStandardError) {
+    testsupport::TempDir dir;
+    // A regular file where the folder should be cannot be entered, even by root.
+    const auto blocker = dir.path() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    const auto path = (blocker / "skerrywatch.log").string();
+    testing::internal::CaptureStderr();
+    FileLogger sink(path);
+    sink.write(1, "lost");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "Failed to open log file: " + path + "\nFailed to open log file: " + path + "\n");
+}
+
+TEST(FileLogger, ThreadsNeverInterleave) {
+    testsupport::TempDir dir;
+    const auto path = (dir.path() / "threads.log").string();
+    Logger logger;
+    logger.addSink(std::make_shared<FileLogger>(path));
+    const std::string payloadA(1500, 'A');
+    const std::string payloadB(1500, 'B');
+    constexpr int kLines = 400;
+    auto writer = [&](const std::string& payload) {
+        for (int i = 0; i < kLines; ++i) logger.log(LogLevel::Info, "%s", payload.c_str());
+    };
+    std::thread a(writer, payloadA), b(writer, payloadB);
+    a.join();
+    b.join();
+
+    std::istringstream lines(testsupport::readFile(path));
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        const std::string message = line.substr(line.find("[INFO] ") + 7);
+        EXPECT_TRUE(message == payloadA || message == payloadB) << "line " << count;
+    }
+    EXPECT_EQ(count, 2 * kLines);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+#include <wx/init.h>
+
+#include <stdexcept>
+
+#include "i18n/languages.h"
+#include "model/service.h"
+#include "model/target.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::string errorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string serviceError(const json& value) {
+    return errorOf([&] { Service().fromJson(value); });
+}
+
+std::string targetError(const json& value) {
+    return errorOf([&] { Target().fromJson(value); });
+}
+
+TEST(Protocol, NamesAndParsing) {
+    const std::pair<Protocol, const char*> table[] = {{Protocol::ICMP, "ICMP"}, {Protocol::TCP, "TCP"},
+                                                      {Protocol::UDP, "UDP"},   {Protocol::HTTP, "HTTP"},
+                                                      {Protocol::HTTPS, "HTTPS"}};
+    for (const auto& [protocol, name] : table) {
+        EXPECT_STREQ(protocolName(protocol), name);
+        EXPECT_EQ(parseProtocol(name), protocol);
+    }
+    EXPECT_STREQ(protocolName(static_cast<Protocol>(9)), "Unknown");
+    EXPECT_EQ(errorOf([] { parseProtocol("icmp"); }), "Invalid protocol string: icmp");
+    EXPECT_EQ(errorOf([] { parseProtocol(" TCP"); }), "Invalid protocol string:  TCP");
+    EXPECT_THROW(parseProtocol("Unknown"), std::invalid_argument);
+}
+
+TEST(ServiceJson, ValidationErrorsInOrder) {
+    const struct {
+        json value;
+        std::string message;
+    } cases[] = {
+        {{{"name", ""}, {"protocol", "TCP"}, {"port", 80}}, "Service has an empty name."},
+        {{{"name", "Web"}, {"protocol", "icmp"}, {"port", 0}}, "Invalid protocol string: icmp"},
+        {{{"name", "Echo"}, {"protocol", "ICMP"}, {"port", 7}}, "ICMP service 'Echo' must have port 0."},
+        {{{"name", "Web"}, {"protocol", "TCP"}, {"port", 0}}, "Service 'Web' has invalid port 0."},
+        {{{"name", "Web"}, {"protocol", "TCP"}, {"port", 65536}}, "Service 'Web' has invalid port 0."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(serviceError(c.value), c.message) << c.value.dump();
+}
+
+TEST(ServiceJson, LibraryErrorsForMissingAndMistypedMembers) {
+    EXPECT_NE(serviceError({{"protocol", "TCP"}, {"port", 1}}), "");
+    EXPECT_NE(serviceError({{"name", 5}, {"protocol", "TCP"}, {"port", 1}}).find("type must be string"),
+              std::string::npos);
+    EXPECT_NE(serviceError({{"name", "a"}, {"protocol", "TCP"}, {"port", "80"}}).find("type must be number"),
+              std::string::npos);
+    EXPECT_NE(serviceError({{"name", "a"}, {"protocol", "TCP"}, {"port", 80}, {"isDefault", 1}})
+                  .find("type must be boolean"),
+              std::string::npos);
+    EXPECT_NE(serviceError({{"name", "a"}, {"protocol", "TCP"}, {"port", 80}, {"httpExpectedStatus", true}})
+                  .find("type must be number"),
+              std::string::npos);
+}
+
+TEST(ServiceJson, PortNarrowing) {
+    const std::pair<json, std::uint16_t> cases[] = {{65616, 80}, {443.9, 443}, {true, 1}, {22, 22}};
+    for (const auto& [port, expected] : cases) {
+        Service s;
+        s.fromJson({{"name", "x"}, {"protocol", "TCP"}, {"port", port}});
+        EXPECT_EQ(s.port, expected) << port.dump();
+        EXPECT_FALSE(s.isDefault);
+        EXPECT_EQ(s.httpExpectedStatus, 200);
+    }
+}
+
+TEST(TargetJson, ValidationAndOptionalMembers) {
+    EXPECT_EQ(targetError({{"hostname", ""}}), "A target has an empty hostname.");
+    EXPECT_EQ(targetError({{"hostname", "h1"}, {"scanPeriod", -5}}), "Target 'h1' has negative scanPeriod.");
+    EXPECT_EQ(targetError({{"hostname", "h1"}, {"services", {{{"name", ""}, {"protocol", "TCP"}, {"port", 1}}}}}),
+              "Service has an empty name.");
+
+    for (const json& services : {json(), json::object(), json("x")}) {
+        Target t;
+        json value = {{"hostname", "h"}, {"alarmModeOverride", 9}};
+        if (!services.is_null()) value["services"] = services;
+        t.fromJson(value);
+        EXPECT_TRUE(t.services.empty());
+        EXPECT_EQ(t.alarmModeOverride, 9);
+        EXPECT_TRUE(t.enabled);
+        EXPECT_EQ(t.scanPeriod, 0);
+    }
+}
+
+TEST(TargetJson, RoundTripKeepsEveryField) {
+    Target t;
+    t.hostname = "db.example.test";
+    t.ipAddress = "127.0.0.5";
+    t.description = "Datenbank \xC3\xBC";
+    t.group = "db";
+    t.enabled = false;
+    t.scanPeriod = 90;
+    t.alarmModeOverride = 2;
+    t.services = {Service("Ping", Protocol::ICMP, 0, true), Service("Web", Protocol::HTTPS, 8443, false, 301),
+                  Service("DNS", Protocol::UDP, 53)};
+    t.httpProbeOverrides = {{"Web", 204}, {"Other", -1}};
+
+    const json written = t.toJson();
+    std::vector<std::string> keys;
+    for (const auto& [key, _] : written.items()) keys.push_back(key);
+    EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+    EXPECT_EQ(keys.size(), 9u);
+    EXPECT_EQ(written["httpProbeOverrides"]["Web"], json({{"expectedStatus", 204}}));
+
+    Target back;
+    back.fromJson(json::parse(written.dump()));
+    EXPECT_EQ(back.hostname, t.hostname);
+    EXPECT_EQ(back.ipAddress, t.ipAddress);
+    EXPECT_EQ(back.description, t.description);
+    EXPECT_EQ(back.group, t.group);
+    EXPECT_EQ(back.enabled, t.enabled);
+    EXPECT_EQ(back.scanPeriod, t.scanPeriod);
+    EXPECT_EQ(back.alarmModeOverride, t.alarmModeOverride);
+    EXPECT_EQ(back.httpProbeOverrides, t.httpProbeOverrides);
+    ASSERT_EQ(back.services.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.services[i].name, t.services[i].name);
+        EXPECT_EQ(back.services[i].protocol, t.services[i].protocol);
+        EXPECT_EQ(back.services[i].port, t.services[i].port);
+        EXPECT_EQ(back.services[i].isDefault, t.services[i].isDefault);
+        EXPECT_EQ(back.services[i].httpExpectedStatus, t.services[i].httpExpectedStatus);
+    }
+}
+
+TEST(TargetJson, OverridesDefaultToMinusOne) {
+    Target t;
+    t.fromJson({{"hostname", "h"}, {"httpProbeOverrides", {{"Web", json::object()}, {"Api", {{"expectedStatus", 0}}}}}});
+    EXPECT_EQ(t.httpProbeOverrides.at("Web"), -1);
+    EXPECT_EQ(t.httpProbeOverrides.at("Api"), 0);
+}
+
+TEST(ExpectedStatus, OverrideOnlyWhenZeroOrMore) {
+    Target t;
+    Service web("Web", Protocol::HTTP, 80, false, 200);
+    EXPECT_EQ(expectedStatusFor(t, web), 200);
+    t.httpProbeOverrides["Web"] = -1;
+    EXPECT_EQ(expectedStatusFor(t, web), 200);
+    t.httpProbeOverrides["Web"] = 0;
+    EXPECT_EQ(expectedStatusFor(t, web), 0);
+    t.httpProbeOverrides["Web"] = 404;
+    EXPECT_EQ(expectedStatusFor(t, web), 404);
+    t.httpProbeOverrides = {{"web", 500}};
+    EXPECT_EQ(expectedStatusFor(t, web), 200) << "names compare exactly";
+}
+
+TEST(ModelMessages, AreTranslatedBeforeFilling) {
+    wxInitializer wx;
+    ASSERT_EQ(applyLanguage("de"), "de");
+    EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "TCP"}, {"port", 0}}),
+              "Der Dienst 'Web' hat den ungültigen Port 0.");
+    EXPECT_EQ(targetError({{"hostname", ""}}), "Ein Ziel hat keinen Hostnamen.");
+    EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "tcp"}, {"port", 1}}), "Invalid protocol string: tcp");
+    applyLanguage("en");
+}
+
+}  // namespace
