@@ -1,0 +1,115 @@
+#include "storage/database_manager.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include "logging/logger.h"
+#include "storage/sqlite_statement.h"
+
+namespace {
+
+bool isPlainIdentifier(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// The file lists the user's hosts: create it readable by its owner only. SQLite
+// gives its -wal and -shm files the same mode.
+void createPrivateFile(const std::string& path) {
+    if (path.empty() || path == ":memory:") return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+DatabaseManager::~DatabaseManager() { close(); }
+
+bool DatabaseManager::open(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    close();
+    createPrivateFile(path);
+    sqlite3* connection = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        log(LogLevel::Error, "Failed to open database '%s': %s", path.c_str(),
+            connection ? sqlite3_errmsg(connection) : "out of memory");
+        sqlite3_close(connection);
+        return false;
+    }
+    db_ = connection;
+    exec("PRAGMA journal_mode=WAL;");
+    // With WAL this stays consistent after a crash or power loss and takes the
+    // disk flush off every recorded result.
+    exec("PRAGMA synchronous=NORMAL;");
+    exec("PRAGMA foreign_keys=ON;");
+    log(LogLevel::Info, "Database opened: %s", path.c_str());
+    return true;
+}
+
+void DatabaseManager::close() {
+    std::lock_guard lock(mutex_);
+    if (!db_) return;
+    finalizeStatements();
+    sqlite3_close(db_);
+    db_ = nullptr;
+    log(LogLevel::Info, "Database closed");
+}
+
+bool DatabaseManager::isOpen() const {
+    std::lock_guard lock(mutex_);
+    return db_ != nullptr;
+}
+
+std::string DatabaseManager::lastError() const {
+    std::lock_guard lock(mutex_);
+    if (!db_) return {};
+    return sqlite3_errmsg(db_);
+}
+
+bool DatabaseManager::exec(const std::string& sql) {
+    std::lock_guard lock(mutex_);
+    if (!db_) return false;
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+        log(LogLevel::Error, "SQL exec error: %s", message ? message : sqlite3_errmsg(db_));
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseManager::tableIsEmpty(const std::string& table) {
+    std::lock_guard lock(mutex_);
+    if (!db_ || !isPlainIdentifier(table)) return false;
+    const std::string sql = "SELECT 1 FROM " + table + " LIMIT 1;";
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const bool empty = sqlite3_step(statement) != SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return empty;
+}
+
+sqlite3_stmt* DatabaseManager::cachedStatement(const char* sql) {
+    if (!db_) return nullptr;
+    if (const auto found = statements_.find(sql); found != statements_.end()) return found->second;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    statements_.emplace(sql, statement);
+    return statement;
+}
+
+void DatabaseManager::finalizeStatements() {
+    for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+    statements_.clear();
+}

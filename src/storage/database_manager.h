@@ -1,0 +1,81 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "model/scan_result.h"
+#include "model/service.h"
+#include "model/target.h"
+#include "storage/service_stats.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Hosts seeded into an empty host list so that a first start shows something.
+inline constexpr std::array<const char*, 3> kDemoHostnames = {"www.wikipedia.org", "www.google.com",
+                                                              "www.cloudflare.com"};
+inline constexpr const char* kDemoTargetDescription = "Example host - remove it once you have added your own";
+
+// The one SQLite connection of the program. Every public operation holds the
+// recursive lock for its whole duration, so operations of different threads never
+// interleave on the connection. When the connection is closed or a statement fails,
+// operations return false, -1 or an empty value, after logging the failure.
+class DatabaseManager {
+public:
+    DatabaseManager() = default;
+    ~DatabaseManager();
+    DatabaseManager(const DatabaseManager&) = delete;
+    DatabaseManager& operator=(const DatabaseManager&) = delete;
+
+    // Connection, schema and seeding.
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const;
+    std::string lastError() const;
+    bool exec(const std::string& sql);
+    bool createSchema();
+    bool migrate();
+    bool seedDefaultServices();
+    bool seedDemoTargets();
+    // True only for a table that exists and has no rows. `table` must be a plain
+    // identifier; anything else answers false.
+    bool tableIsEmpty(const std::string& table);
+
+    // Targets and the service catalogue.
+    std::vector<Target> loadTargets();
+    std::vector<Service> loadCatalogue();
+    bool saveTarget(const Target& target);
+    bool removeTarget(const std::string& hostname);
+    bool replaceTarget(const std::string& oldHostname, const Target& target);
+    bool insertService(const Service& service);
+    bool removeService(const Service& service);
+    bool updateService(const std::string& oldName, const Service& service);
+    bool clearCatalogue();
+    bool clearTargets();
+
+    // Recording: history row, latest row and the day's roll-up in one transaction.
+    bool saveScanResult(const ScanResult& result);
+
+    // Statistics. `since` is Unix seconds; 0 or less means all time.
+    double hostUptime(const std::string& hostname, std::int64_t since);
+    std::vector<ScanResult> recentResults(const std::string& hostname, const std::string& serviceName, int limit);
+    ServiceStats serviceStats(const std::string& hostname, const std::string& serviceName, std::int64_t since);
+
+private:
+    // A prepared statement for `sql`, kept for the life of the connection; null
+    // when it cannot be prepared. `sql` is always one of our constant texts.
+    sqlite3_stmt* cachedStatement(const char* sql);
+    void finalizeStatements();
+    bool saveTargetRows(const Target& target);
+    void backfillDerivedTables();
+    bool runNamed(const char* sql, const std::string& newName, const std::string& oldName, const Service& service,
+                  std::string& error);
+
+    mutable std::recursive_mutex mutex_;
+    sqlite3* db_ = nullptr;
+    std::unordered_map<const char*, sqlite3_stmt*> statements_;
+};

@@ -1,0 +1,128 @@
+#include <sqlite3.h>
+
+#include "logging/logger.h"
+#include "storage/database_manager.h"
+#include "storage/sqlite_statement.h"
+
+namespace {
+
+constexpr const char* kInsertHistory =
+    "INSERT INTO scan_results (hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?);";
+
+// A late result of an earlier pass does not overwrite a newer state; one of the
+// same time does.
+constexpr const char* kUpsertLatest =
+    "INSERT INTO latest_scan_results "
+    "  (hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT(hostname, svc_name) DO UPDATE SET "
+    "  protocol = excluded.protocol, port = excluded.port, status = excluded.status, "
+    "  latency_ms = excluded.latency_ms, scanned_at = excluded.scanned_at, details = excluded.details "
+    "WHERE excluded.scanned_at >= latest_scan_results.scanned_at;";
+
+constexpr const char* kUpsertDaily =
+    "INSERT INTO scan_daily "
+    "  (hostname, svc_name, day, total, available, timeouts, refused, errors, "
+    "   lat_min, lat_max, lat_sum, lat_count, last_available_at, last_scanned_at) "
+    "VALUES (?, ?, ?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT(hostname, svc_name, day) DO UPDATE SET "
+    "  total = total + 1, "
+    "  available = available + excluded.available, "
+    "  timeouts = timeouts + excluded.timeouts, "
+    "  refused = refused + excluded.refused, "
+    "  errors = errors + excluded.errors, "
+    "  lat_min = CASE WHEN excluded.lat_min IS NULL THEN lat_min "
+    "                 WHEN lat_min IS NULL THEN excluded.lat_min "
+    "                 ELSE MIN(lat_min, excluded.lat_min) END, "
+    "  lat_max = CASE WHEN excluded.lat_max IS NULL THEN lat_max "
+    "                 WHEN lat_max IS NULL THEN excluded.lat_max "
+    "                 ELSE MAX(lat_max, excluded.lat_max) END, "
+    "  lat_sum = lat_sum + excluded.lat_sum, "
+    "  lat_count = lat_count + excluded.lat_count, "
+    "  last_available_at = MAX(last_available_at, excluded.last_available_at), "
+    "  last_scanned_at = MAX(last_scanned_at, excluded.last_scanned_at);";
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+
+void bindResult(SqliteStatement& statement, const ScanResult& result) {
+    statement.bind(1, result.hostname);
+    statement.bind(2, result.serviceName);
+    statement.bind(3, std::string(protocolName(result.protocol)));
+    statement.bind(4, std::int64_t{result.port});
+    statement.bind(5, std::int64_t{static_cast<int>(result.status)});
+    statement.bind(6, result.latencyMs);
+    statement.bind(7, result.scannedAt);
+    statement.bind(8, result.details);
+}
+
+std::int64_t flag(bool value) { return value ? 1 : 0; }
+
+void bindDaily(SqliteStatement& statement, const ScanResult& result) {
+    const bool available = result.status == ProbeStatus::Available;
+    // Only available probes with a latency count towards the latency figures.
+    const bool measured = available && result.latencyMs >= 0;
+    statement.bind(1, result.hostname);
+    statement.bind(2, result.serviceName);
+    statement.bind(3, result.scannedAt / kSecondsPerDay);
+    statement.bind(4, flag(available));
+    statement.bind(5, flag(result.status == ProbeStatus::Timeout));
+    statement.bind(6, flag(result.status == ProbeStatus::Refused));
+    statement.bind(7, flag(result.status == ProbeStatus::Error));
+    if (measured) {
+        statement.bind(8, result.latencyMs);
+        statement.bind(9, result.latencyMs);
+    } else {
+        statement.bindNull(8);
+        statement.bindNull(9);
+    }
+    statement.bind(10, measured ? result.latencyMs : 0);
+    statement.bind(11, flag(measured));
+    statement.bind(12, available ? result.scannedAt : 0);
+    statement.bind(13, result.scannedAt);
+}
+
+}  // namespace
+
+bool DatabaseManager::saveScanResult(const ScanResult& result) {
+    std::lock_guard lock(mutex_);
+    if (!db_) return false;
+    // IMMEDIATE takes the write lock up front, so the transaction cannot fail
+    // half-way for want of it.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log(LogLevel::Error, "Save scan result could not begin transaction: %s", sqlite3_errmsg(db_));
+        return false;
+    }
+    const char* failed = nullptr;
+    std::string error;
+    struct Write {
+        const char* sql;
+        const char* prepareLabel;
+        const char* stepLabel;
+        void (*bind)(SqliteStatement&, const ScanResult&);
+    };
+    static constexpr Write kWrites[] = {
+        {kInsertHistory, "history insert prepare", "history insert", bindResult},
+        {kUpsertLatest, "latest upsert prepare", "latest upsert", bindResult},
+        {kUpsertDaily, "rollup upsert prepare", "rollup upsert", bindDaily},
+    };
+    for (const Write& write : kWrites) {
+        SqliteStatement statement(cachedStatement(write.sql));
+        if (statement) write.bind(statement, result);
+        if (!statement || !statement.run()) {
+            failed = statement ? write.stepLabel : write.prepareLabel;
+            error = sqlite3_errmsg(db_);
+            break;
+        }
+    }
+    if (!failed && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failed = "commit";
+        error = sqlite3_errmsg(db_);
+    }
+    if (failed) {
+        log(LogLevel::Error, "Save scan result (%s) failed: %s", failed, error.c_str());
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return false;
+    }
+    return true;
+}

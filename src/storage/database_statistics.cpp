@@ -1,0 +1,129 @@
+#include <sqlite3.h>
+
+#include "logging/logger.h"
+#include "storage/database_manager.h"
+#include "storage/sqlite_statement.h"
+
+namespace {
+
+constexpr const char* kUptimeAllTime = "SELECT SUM(total), SUM(available) FROM scan_daily WHERE hostname = ?;";
+constexpr const char* kUptimeWindow =
+    "SELECT COUNT(*), SUM(CASE WHEN status = 0 THEN 1 ELSE 0 END) FROM scan_results "
+    "WHERE hostname = ? AND scanned_at >= ?;";
+
+constexpr const char* kRecentResults =
+    "SELECT hostname, svc_name, protocol, port, status, latency_ms, scanned_at FROM scan_results "
+    "WHERE hostname = ? AND svc_name = ? ORDER BY scanned_at DESC LIMIT ?;";
+
+// Both forms count only available probes with a latency, as the roll-up collects
+// them, and give an integer average, so all-time and window figures agree.
+constexpr const char* kStatsAllTime =
+    "SELECT "
+    "  SUM(total), SUM(available), SUM(timeouts), SUM(refused), SUM(errors), "
+    "  MIN(lat_min), "
+    "  CASE WHEN SUM(lat_count) > 0 THEN SUM(lat_sum) / SUM(lat_count) END, "
+    "  MAX(lat_max), "
+    "  NULLIF(MAX(last_available_at), 0), "
+    "  NULLIF(MAX(last_scanned_at), 0) "
+    "FROM scan_daily WHERE hostname = ? AND svc_name = ?;";
+constexpr const char* kStatsWindow =
+    "SELECT "
+    "  COUNT(*), "
+    "  SUM(CASE WHEN status = 0 THEN 1 ELSE 0 END), "
+    "  SUM(CASE WHEN status = 1 THEN 1 ELSE 0 END), "
+    "  SUM(CASE WHEN status = 2 THEN 1 ELSE 0 END), "
+    "  SUM(CASE WHEN status = 3 THEN 1 ELSE 0 END), "
+    "  MIN(CASE WHEN status = 0 AND latency_ms >= 0 THEN latency_ms ELSE NULL END), "
+    "  CAST(AVG(CASE WHEN status = 0 AND latency_ms >= 0 THEN latency_ms ELSE NULL END) AS INTEGER), "
+    "  MAX(CASE WHEN status = 0 AND latency_ms >= 0 THEN latency_ms ELSE NULL END), "
+    "  MAX(CASE WHEN status = 0 THEN scanned_at ELSE NULL END), "
+    "  MAX(scanned_at) "
+    "FROM scan_results WHERE hostname = ? AND svc_name = ? AND scanned_at >= ?;";
+constexpr const char* kCurrentStatus = "SELECT status FROM latest_scan_results WHERE hostname = ? AND svc_name = ?;";
+
+}  // namespace
+
+double DatabaseManager::hostUptime(const std::string& hostname, std::int64_t since) {
+    std::lock_guard lock(mutex_);
+    if (!db_) return -1;
+    const bool allTime = since <= 0;
+    SqliteStatement query(cachedStatement(allTime ? kUptimeAllTime : kUptimeWindow));
+    if (!query) {
+        log(LogLevel::Error, "Load host uptime prepare statement failed: %s", sqlite3_errmsg(db_));
+        return -1;
+    }
+    query.bind(1, hostname);
+    if (!allTime) query.bind(2, since);
+    if (query.step() != SQLITE_ROW) return -1;
+    // 64-bit: a host with many services passes 2^31 probes within a few years.
+    const std::int64_t total = query.int64(0);
+    const std::int64_t available = query.int64(1);
+    if (total <= 0) return -1;
+    return static_cast<double>(available) * 100.0 / static_cast<double>(total);
+}
+
+std::vector<ScanResult> DatabaseManager::recentResults(const std::string& hostname, const std::string& serviceName,
+                                                       int limit) {
+    std::lock_guard lock(mutex_);
+    std::vector<ScanResult> results;
+    if (!db_) return results;
+    SqliteStatement rows(cachedStatement(kRecentResults));
+    if (!rows) {
+        log(LogLevel::Error, "Load recent scan results prepare statement failed: %s", sqlite3_errmsg(db_));
+        return results;
+    }
+    rows.bind(1, hostname);
+    rows.bind(2, serviceName);
+    rows.bind(3, std::int64_t{limit});
+    while (rows.step() == SQLITE_ROW) {
+        ScanResult result;
+        result.hostname = rows.text(0);
+        result.serviceName = rows.text(1);
+        result.protocol = parseProtocol(rows.text(2));
+        result.port = static_cast<std::uint16_t>(rows.int64(3));
+        result.status = static_cast<ProbeStatus>(rows.int32(4));
+        result.latencyMs = rows.int64(5);
+        result.scannedAt = rows.int64(6);
+        results.push_back(std::move(result));
+    }
+    return results;
+}
+
+ServiceStats DatabaseManager::serviceStats(const std::string& hostname, const std::string& serviceName,
+                                           std::int64_t since) {
+    std::lock_guard lock(mutex_);
+    ServiceStats stats;
+    stats.serviceName = serviceName;
+    if (!db_) return stats;
+    {
+        const bool allTime = since <= 0;
+        SqliteStatement query(cachedStatement(allTime ? kStatsAllTime : kStatsWindow));
+        if (!query) {
+            log(LogLevel::Error, "Load service stats prepare statement failed: %s", sqlite3_errmsg(db_));
+            return stats;
+        }
+        query.bind(1, hostname);
+        query.bind(2, serviceName);
+        if (!allTime) query.bind(3, since);
+        if (query.step() == SQLITE_ROW) {
+            stats.total = query.int32(0);
+            stats.available = query.int32(1);
+            stats.timeouts = query.int32(2);
+            stats.refused = query.int32(3);
+            stats.errors = query.int32(4);
+            stats.fastestMs = query.optionalInt64(5).value_or(-1);
+            stats.averageMs = query.optionalInt64(6).value_or(-1);
+            stats.slowestMs = query.optionalInt64(7).value_or(-1);
+            stats.lastAvailableAt = query.optionalInt64(8).value_or(0);
+            stats.lastScannedAt = query.optionalInt64(9).value_or(0);
+            stats.hasData = stats.total > 0;
+        }
+    }
+    if (!stats.hasData) return stats;
+    SqliteStatement current(cachedStatement(kCurrentStatus));
+    if (!current) return stats;
+    current.bind(1, hostname);
+    current.bind(2, serviceName);
+    if (current.step() == SQLITE_ROW) stats.currentStatus = static_cast<ProbeStatus>(current.int32(0));
+    return stats;
+}
