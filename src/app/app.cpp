@@ -4,6 +4,7 @@
 #include <wx/msgdlg.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <utility>
 
 #include "app/paths.h"
@@ -13,9 +14,12 @@
 #include "logging/console_logger.h"
 #include "logging/file_logger.h"
 #include "logging/logger.h"
+#include "storage/database_manager.h"
+#include "storage/target_registry.h"
 #include "ui/main_frame.h"
 
 App::~App() {
+    database_.reset();
     instanceGuard_.reset();
     settings_.reset();
 }
@@ -30,6 +34,8 @@ bool App::OnInit() {
     applyLanguage(settings_->language());
 
     if (refuseSecondInstance()) return false;
+
+    openDatabase();
 
     mainFrame_ = new ui::MainFrame(settings_);
     mainFrame_->Show();
@@ -47,6 +53,7 @@ bool App::OnInit() {
 }
 
 int App::OnExit() {
+    if (database_) database_->close();
     log(LogLevel::Info, "Skerrywatch stopped");
     return wxApp::OnExit();
 }
@@ -64,6 +71,30 @@ bool App::refuseSecondInstance() {
     log(LogLevel::Info, "single instance: another Skerrywatch already holds the lock - aborting startup");
     wxMessageBox("Skerrywatch is already running.", "Skerrywatch", wxOK | wxICON_INFORMATION);
     return true;
+}
+
+void App::openDatabase() {
+    // The folder lists the user's hosts; when it cannot be made, the open below fails
+    // and says so.
+    const std::string directory = userDataDirectory();
+    ensureDirectory(directory, 0700);
+    const std::string path = directory + "/skerrywatch.db";
+    database_ = std::make_shared<DatabaseManager>();
+    targetRegistry_ = &TargetRegistry::instance();
+    if (!database_->open(path)) {
+        log(LogLevel::Error, "database could not be opened: %s", database_->lastError().c_str());
+        return;
+    }
+    database_->migrate();
+    database_->seedDefaultServices();
+    database_->seedDemoTargets();
+    try {
+        targetRegistry_->load(database_);
+    } catch (const std::invalid_argument& error) {
+        // A damaged row must not stop the program; the list starts empty instead.
+        log(LogLevel::Error, "targets could not be loaded: %s", error.what());
+    }
+    log(LogLevel::Info, "database opened: %s", path.c_str());
 }
 
 void App::requestQuit() {

@@ -7,6 +7,8 @@
 #include "app/single_instance_guard.h"
 
 class AppConfig;
+class DatabaseManager;
+class TargetRegistry;
 namespace ui {
 class MainFrame;
 }
@@ -20,10 +22,13 @@ public:
 private:
     void setUpLogging();
     bool refuseSecondInstance();
+    void openDatabase();
     void requestQuit();
 
     std::unique_ptr<SingleInstanceGuard> instanceGuard_;
     std::shared_ptr<AppConfig> settings_;
+    std::shared_ptr<DatabaseManager> database_;
+    TargetRegistry* targetRegistry_ = nullptr;
     ui::MainFrame* mainFrame_ = nullptr;
 };
 
