@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "probing/sensor.h"
+
+class TlsClientContext;
+
+// The Linux sensor: BSD sockets, ICMP datagram or raw sockets, OpenSSL.
+class SensorPosix final : public Sensor {
+public:
+    explicit SensorPosix(std::shared_ptr<const TlsClientContext> tls);
+
+    ProbeResult probeIcmp(const std::string& host, std::int32_t timeoutMs) override;
+    ProbeResult probeTcp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs) override;
+    ProbeResult probeUdp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs) override;
+    ProbeResult probeHttp(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
+                          std::int32_t timeoutMs) override;
+    ProbeResult probeHttps(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
+                           std::int32_t timeoutMs) override;
+
+private:
+    std::shared_ptr<const TlsClientContext> tls_;  // null: HTTPS probes report errors
+};
