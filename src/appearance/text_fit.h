@@ -1,0 +1,19 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <functional>
+
+class wxGraphicsContext;
+
+namespace appearance {
+
+// The text unchanged when it is empty or fits maxWidth as measured; otherwise the
+// longest prefix that fits with "…" appended, or "…" alone.
+wxString ellipsizeToWidth(const wxString& text, double maxWidth,
+                          const std::function<double(const wxString&)>& measureWidth);
+
+// The same, measured with the context's current font.
+wxString ellipsizeToWidth(wxGraphicsContext& gc, const wxString& text, double maxWidth);
+
+}  // namespace appearance
