@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "config/app_config.h"
+#include "logging/logger.h"
+#include "scheduling/clock.h"
+#include "scheduling/scan_scheduler.h"
+#include "scheduling/scan_sink.h"
+#include "scheduling/worker_count.h"
+#include "storage/database_manager.h"
+#include "storage/target_registry.h"
+#include "support/program_runner.h"
+#include "scripted_sensor.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::waitUntil;
+
+class SetClock : public Clock {
+public:
+    std::int64_t wallSeconds() const override { return now; }
+    std::chrono::steady_clock::time_point steadyNow() const override { return std::chrono::steady_clock::now(); }
+    std::atomic<std::int64_t> now{1'700'000'000};
+};
+
+class CountingSink : public ScanSink {
+public:
+    void passStarted() override { ++started; }
+    void resultsReady() override {
+        ++ready;
+        if (onReady) onReady();
+    }
+    void passComplete() override { ++complete; }
+    std::atomic<int> started{0};
+    std::atomic<int> ready{0};
+    std::atomic<int> complete{0};
+    std::function<void()> onReady;
+};
+
+// The process-wide logger keeps its sinks, so one sink serves every test.
+class SchedulerLines : public ILoggerSink {
+public:
+    static SchedulerLines& instance() {
+        static const auto sink = [] {
+            auto created = std::make_shared<SchedulerLines>();
+            Logger::instance().addSink(created);
+            return created;
+        }();
+        return *sink;
+    }
+    void write(int, const std::string& line) override {
+        std::lock_guard lock(mutex_);
+        lines_.push_back(line);
+    }
+    int count(const std::string& text) {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(
+            std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
+    }
+    void clear() {
+        std::lock_guard lock(mutex_);
+        lines_.clear();
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+};
+
+Target target(const std::string& hostname, std::vector<Service> services, int scanPeriod = 0, bool enabled = true) {
+    Target t;
+    t.hostname = hostname;
+    t.services = std::move(services);
+    t.scanPeriod = scanPeriod;
+    t.enabled = enabled;
+    return t;
+}
+
+Service tcp(const std::string& name, std::uint16_t port) { return Service(name, Protocol::TCP, port); }
+
+struct ScanSchedulerTest : ::testing::Test {
+    testsupport::TempDir dir;
+    std::shared_ptr<AppConfig> config = std::make_shared<AppConfig>((dir.path() / "skerrywatch.conf").string());
+    std::shared_ptr<DatabaseManager> database = std::make_shared<DatabaseManager>();
+    TargetRegistry registry;
+    SetClock clock;
+    std::shared_ptr<ScriptedSensor> sensor = std::make_shared<ScriptedSensor>();
+    CountingSink sink;
+    std::unique_ptr<ScanScheduler> scheduler;
+
+    void SetUp() override {
+        config->setScanPeriod(60);
+        ASSERT_TRUE(database->open((dir.path() / "skerrywatch.db").string()));
+        ASSERT_TRUE(database->createSchema());
+        ASSERT_TRUE(database->migrate());
+        registry.load(database);
+        SchedulerLines::instance().clear();
+    }
+    void TearDown() override {
+        if (scheduler) scheduler->stop();
+    }
+
+    void startScheduler(unsigned workers = 8) {
+        ScanScheduler::Seams seams;
+        seams.registry = &registry;
+        seams.makeSensor = [this] { return sensor; };
+        seams.clock = &clock;
+        seams.passInterval = 20ms;
+        seams.workerCount = workers;
+        scheduler = std::make_unique<ScanScheduler>(config, database, &sink, std::move(seams));
+        scheduler->start();
+    }
+
+    int rowCount(const char* table) {
+        sqlite3* db = nullptr;
+        int count = -1;
+        if (sqlite3_open_v2((dir.path() / "skerrywatch.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* statement = nullptr;
+            const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
+            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+                sqlite3_step(statement) == SQLITE_ROW)
+                count = sqlite3_column_int(statement, 0);
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return count;
+    }
+
+    // Takes results until `count` have arrived or a few seconds passed.
+    std::vector<ScanResult> collect(std::size_t count) {
+        std::vector<ScanResult> all;
+        waitUntil(
+            [&] {
+                for (ScanResult& r : scheduler->takeResults()) all.push_back(std::move(r));
+                return all.size() >= count;
+            },
+            5s);
+        return all;
+    }
+};
+
+TEST(ProbeWorkerCount, FollowsTheHardwareThreadCount) {
+    const std::pair<unsigned, unsigned> cases[] = {{0, 4}, {1, 4}, {2, 4}, {3, 6}, {8, 16}, {64, 16}};
+    for (const auto& [threads, workers] : cases) EXPECT_EQ(probeWorkerCount(threads), workers) << threads;
+}
+
+TEST_F(ScanSchedulerTest, OneProbeAtATimePerHostWhileHostsRunInParallel) {
+    for (const char* host : {"alpha", "beta"}) {
+        registry.addTarget(target(host, {tcp("one", 1), tcp("two", 2), tcp("three", 3)}));
+        sensor->script(host, {ProbeStatus::Available, 60ms});
+    }
+    startScheduler();
+    const auto results = collect(6);
+    ASSERT_EQ(results.size(), 6u);
+
+    EXPECT_EQ(sensor->maxConcurrentForHost("alpha"), 1);
+    EXPECT_EQ(sensor->maxConcurrentForHost("beta"), 1);
+    EXPECT_EQ(sensor->maxConcurrent(), 2);
+    // A host's services run in the order of its list, all with the pass's time.
+    std::vector<std::uint16_t> alphaPorts;
+    for (const auto& call : sensor->calls())
+        if (call.host == "alpha") alphaPorts.push_back(call.port);
+    EXPECT_EQ(alphaPorts, (std::vector<std::uint16_t>{1, 2, 3}));
+    for (const ScanResult& r : results) EXPECT_EQ(r.scannedAt, 1'700'000'000);
+}
+
+TEST_F(ScanSchedulerTest, BusyHostIsTakenOnTheFirstPassAfterItsProbesEnd) {
+    const std::int64_t start = clock.now;
+    registry.addTarget(target("alpha", {tcp("ssh", 22)}, 10));
+    sensor->script("alpha", {ProbeStatus::Available, 250ms});
+    // Due again while the first probe still runs; the clock moves on as it ends.
+    sensor->onProbeEnd("alpha", [&] { clock.now = start + 12; });
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 1; }, 2s));
+    clock.now = start + 10;
+
+    const auto results = collect(2);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].scannedAt, start);
+    EXPECT_EQ(results[1].scannedAt, start + 12);
+    EXPECT_EQ(sensor->maxConcurrentForHost("alpha"), 1);
+
+    // The last scan is now that pass's time: not due a second before its period ends.
+    sensor->onProbeEnd("alpha", [] {});
+    ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 2; }, 2s));
+    clock.now = start + 21;
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(sensor->callCount("alpha"), 2u);
+    clock.now = start + 22;
+    EXPECT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 3; }, 2s));
+}
+
+TEST_F(ScanSchedulerTest, DisabledAndServiceLessTargetsAreNeverProbed) {
+    registry.addTarget(target("watched", {tcp("ssh", 22)}, 5));
+    registry.addTarget(target("disabled", {tcp("ssh", 22)}, 5, false));
+    registry.addTarget(target("empty", {}, 5));
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sensor->callCount("watched") == 1; }, 2s));
+    clock.now += 5;
+    ASSERT_TRUE(waitUntil([&] { return sensor->callCount("watched") == 2; }, 2s));
+    EXPECT_EQ(sensor->callCount("disabled"), 0u);
+    EXPECT_EQ(sensor->callCount("empty"), 0u);
+
+    // It never got a last-scan time, so once enabled it is due at once.
+    Target enabled = target("disabled", {tcp("ssh", 22)}, 5);
+    registry.updateTarget(enabled);
+    EXPECT_TRUE(waitUntil([&] { return sensor->callCount("disabled") == 1; }, 2s));
+}
+
+TEST_F(ScanSchedulerTest, OneResultsReadyNotificationPerBurstUntilTaken) {
+    registry.addTarget(target("alpha", {tcp("a", 1), tcp("b", 2), tcp("c", 3), tcp("d", 4), tcp("e", 5)}));
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sink.complete == 1; }, 3s));
+    EXPECT_EQ(sink.ready, 1);
+    const auto burst = scheduler->takeResults();
+    ASSERT_EQ(burst.size(), 5u);
+    EXPECT_EQ(burst[0].serviceName, "a");
+    EXPECT_EQ(burst[4].serviceName, "e");
+
+    clock.now += 60;
+    ASSERT_TRUE(waitUntil([&] { return sink.complete == 2; }, 3s));
+    EXPECT_EQ(sink.ready, 2);
+    EXPECT_EQ(scheduler->takeResults().size(), 5u);
+    EXPECT_TRUE(scheduler->takeResults().empty());
+}
+
+TEST_F(ScanSchedulerTest, PassLinesOncePerBurstEvenWhenPassesOverlap) {
+    registry.addTarget(target("slow", {tcp("ssh", 22)}));
+    sensor->script("slow", {ProbeStatus::Available, 300ms});
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sensor->callCount("slow") == 1; }, 2s));
+    // A target added while the slow probe runs joins the burst without a new start.
+    registry.addTarget(target("quick", {tcp("ssh", 22), tcp("web", 80)}));
+    ASSERT_TRUE(waitUntil([&] { return sensor->callCount("quick") == 2; }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return sink.complete == 1; }, 2s));
+
+    auto& lines = SchedulerLines::instance();
+    EXPECT_EQ(lines.count("Scan scheduler: scan pass starting (1 probes)"), 1);
+    EXPECT_EQ(lines.count("Scan scheduler: scan pass starting"), 1);
+    EXPECT_EQ(lines.count("Scan scheduler: scan pass complete"), 1);
+    EXPECT_EQ(sink.started, 1);
+
+    clock.now += 60;
+    ASSERT_TRUE(waitUntil([&] { return sink.complete == 2; }, 3s));
+    EXPECT_EQ(lines.count("Scan scheduler: scan pass starting (3 probes)"), 1);
+    EXPECT_EQ(lines.count("Scan scheduler: scan pass complete"), 2);
+    EXPECT_EQ(sink.started, 2);
+}
+
+TEST_F(ScanSchedulerTest, StopWaitsForRunningProbesAndNothingIsWrittenAfterClose) {
+    registry.addTarget(target("alpha", {tcp("one", 1), tcp("two", 2), tcp("three", 3)}));
+    sensor->script("alpha", {ProbeStatus::Timeout, 200ms});
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sensor->running() == 1; }, 2s));
+
+    scheduler->stop();
+    EXPECT_EQ(sensor->running(), 0);
+    EXPECT_EQ(sensor->finished(), 1u);
+    EXPECT_EQ(rowCount("scan_results"), 1);
+    EXPECT_EQ(scheduler->takeResults().size(), 1u);
+    EXPECT_EQ(SchedulerLines::instance().count("Scan scheduler stopped"), 1);
+
+    database->close();
+    clock.now += 600;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(sensor->calls().size(), 1u);
+    EXPECT_EQ(rowCount("scan_results"), 1);
+}
+
+TEST_F(ScanSchedulerTest, EveryResultIsRecordedBeforeItIsHandedOver) {
+    registry.addTarget(target("alpha", {tcp("ssh", 22), Service("web", Protocol::HTTP, 80)}));
+    sensor->script("alpha", {ProbeStatus::Refused, 0ms});
+    std::atomic<int> rowsAtFirstHandOver{-1};
+    sink.onReady = [&] {
+        if (rowsAtFirstHandOver < 0) rowsAtFirstHandOver = rowCount("scan_results");
+    };
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sink.complete == 1; }, 3s));
+    EXPECT_GE(rowsAtFirstHandOver, 1);
+    EXPECT_EQ(scheduler->takeResults().size(), 2u);
+    EXPECT_EQ(rowCount("scan_results"), 2);
+    EXPECT_EQ(rowCount("latest_scan_results"), 2);
+    EXPECT_EQ(rowCount("scan_daily"), 2);
+}
+
+TEST_F(ScanSchedulerTest, ClockSetBackDoesNotHoldHostsOff) {
+    registry.addTarget(target("alpha", {tcp("ssh", 22)}));
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 1; }, 2s));
+    clock.now -= 3600;
+    EXPECT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 2; }, 2s));
+}
+
+TEST_F(ScanSchedulerTest, StartTwiceAndStopWithoutStart) {
+    {
+        ScanScheduler idle(config, database, &sink);
+        idle.stop();
+    }
+    EXPECT_EQ(SchedulerLines::instance().count("Scan scheduler stopped"), 0);
+
+    startScheduler(4);
+    scheduler->start();
+    EXPECT_EQ(SchedulerLines::instance().count("Scan scheduler started with 4 probe workers"), 1);
+}
+
+TEST_F(ScanSchedulerTest, RestartKeepsTheLastScanTimes) {
+    registry.addTarget(target("alpha", {tcp("ssh", 22)}, 30));
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 1; }, 2s));
+    scheduler->stop();
+    scheduler->start();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(sensor->callCount("alpha"), 1u);
+    clock.now += 30;
+    EXPECT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 2; }, 2s));
+}
+
+struct RunProbeCase {
+    Protocol protocol;
+    std::uint16_t port;
+    const char* kind;
+    std::int32_t expected;
+};
+
+TEST(RunProbe, CallsTheProbeOfTheProtocolAndBuildsTheResult) {
+    Target t = target("", {}, 0);
+    t.ipAddress = "127.0.0.1";
+    t.httpProbeOverrides["web"] = 204;
+    const RunProbeCase cases[] = {{Protocol::ICMP, 0, "ICMP", -1},
+                                  {Protocol::TCP, 22, "TCP", -1},
+                                  {Protocol::UDP, 53, "UDP", -1},
+                                  {Protocol::HTTP, 80, "HTTP", 204},
+                                  {Protocol::HTTPS, 443, "HTTPS", 204}};
+    for (const auto& c : cases) {
+        ScriptedSensor sensor;
+        sensor.script("127.0.0.1", {ProbeStatus::Available, 0ms, 7});
+        ScanJob job{std::make_shared<const Target>(t), Service("web", c.protocol, c.port, false, 200), 1234};
+        const ScanResult result = ScanScheduler::runProbe(&sensor, job);
+        ASSERT_EQ(sensor.calls().size(), 1u) << c.kind;
+        const auto call = sensor.calls()[0];
+        EXPECT_EQ(call.kind, c.kind);
+        EXPECT_EQ(call.host, "127.0.0.1");
+        EXPECT_EQ(call.port, c.port);
+        EXPECT_EQ(call.expectedStatus, c.expected);
+        EXPECT_EQ(call.timeoutMs, 5000);
+        // The result carries the target's hostname even when the address came from its IP.
+        EXPECT_EQ(result.hostname, "");
+        EXPECT_EQ(result.serviceName, "web");
+        EXPECT_EQ(result.protocol, c.protocol);
+        EXPECT_EQ(result.port, c.port);
+        EXPECT_EQ(result.status, ProbeStatus::Available);
+        EXPECT_EQ(result.latencyMs, 7);
+        EXPECT_EQ(result.scannedAt, 1234);
+    }
+}
+
+TEST(RunProbe, HostnameIsPreferredOverTheAddress) {
+    Target t = target("named.example", {}, 0);
+    t.ipAddress = "127.0.0.9";
+    ScriptedSensor sensor;
+    ScanScheduler::runProbe(&sensor, {std::make_shared<const Target>(t), tcp("ssh", 22), 1});
+    ASSERT_EQ(sensor.calls().size(), 1u);
+    EXPECT_EQ(sensor.calls()[0].host, "named.example");
+}
+
+TEST(RunProbe, UnknownProtocolIsAnErrorWithoutProbing) {
+    ScriptedSensor sensor;
+    const Target t = target("alpha", {}, 0);
+    const ScanResult result =
+        ScanScheduler::runProbe(&sensor, {std::make_shared<const Target>(t), Service("odd", static_cast<Protocol>(9), 7), 5});
+    EXPECT_TRUE(sensor.calls().empty());
+    EXPECT_EQ(result.status, ProbeStatus::Error);
+    EXPECT_EQ(result.latencyMs, -1);
+    EXPECT_EQ(result.hostname, "alpha");
+    EXPECT_EQ(result.scannedAt, 5);
+}
+
+}  // namespace
