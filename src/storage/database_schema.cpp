@@ -136,6 +136,7 @@ constexpr DefaultService kDefaultServices[] = {
 
 bool DatabaseManager::createSchema() {
     std::lock_guard lock(mutex_);
+    if (!db_) return false;
     if (!exec(kSchema)) {
         log(LogLevel::Error, "Failed to create database tables: %s", lastError().c_str());
         return false;

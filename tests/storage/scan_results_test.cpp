@@ -1,0 +1,125 @@
+#include <thread>
+
+#include "storage_test_support.h"
+
+namespace {
+
+using namespace storagetest;
+
+using RecordingTest = StorageTest;
+
+constexpr std::int64_t kDay = 86400;
+constexpr std::int64_t kToday = 20000 * kDay;
+
+// total, available, timeouts, refused, errors, lat_min, lat_max, lat_sum, lat_count,
+// last_available_at, last_scanned_at of one day.
+std::vector<std::string> dailyRow(RawDatabase& raw, std::int64_t day) {
+    const auto rows = raw.rows(
+        "SELECT total, available, timeouts, refused, errors, lat_min, lat_max, lat_sum, lat_count, "
+        "last_available_at, last_scanned_at FROM scan_daily WHERE hostname = 'host' AND svc_name = 'Web' AND day = " +
+        std::to_string(day) + ";");
+    return rows.empty() ? std::vector<std::string>{} : rows.front();
+}
+
+std::string t(std::int64_t value) { return std::to_string(value); }
+
+TEST_F(RecordingTest, OneResultWritesHistoryLatestAndTheDay) {
+    ScanResult first = result("host", "Web", ProbeStatus::Available, 35, kToday + 100);
+    first.details = "HTTP 200";
+    ASSERT_TRUE(db->saveScanResult(first));
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.rows("SELECT hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details "
+                       "FROM scan_results;"),
+              (std::vector<std::vector<std::string>>{{"host", "Web", "TCP", "80", "0", "35", t(kToday + 100), "HTTP 200"}}));
+    EXPECT_EQ(raw.rows("SELECT * FROM latest_scan_results;"),
+              (std::vector<std::vector<std::string>>{{"host", "Web", "TCP", "80", "0", "35", t(kToday + 100), "HTTP 200"}}));
+    EXPECT_EQ(dailyRow(raw, 20000),
+              (std::vector<std::string>{"1", "1", "0", "0", "0", "35", "35", "35", "1", t(kToday + 100), t(kToday + 100)}));
+}
+
+TEST_F(RecordingTest, DailyRowAddsUpStatusesAndOnlyMeasuredLatencies) {
+    const struct {
+        ProbeStatus status;
+        std::int64_t latency;
+        std::int64_t at;
+        std::vector<std::string> day;
+    } steps[] = {
+        {ProbeStatus::Available, -1, kToday + 10, {"1", "1", "0", "0", "0", "NULL", "NULL", "0", "0", t(kToday + 10), t(kToday + 10)}},
+        {ProbeStatus::Available, 35, kToday + 20, {"2", "2", "0", "0", "0", "35", "35", "35", "1", t(kToday + 20), t(kToday + 20)}},
+        {ProbeStatus::Timeout, -1, kToday + 30, {"3", "2", "1", "0", "0", "35", "35", "35", "1", t(kToday + 20), t(kToday + 30)}},
+        {ProbeStatus::Refused, 12, kToday + 40, {"4", "2", "1", "1", "0", "35", "35", "35", "1", t(kToday + 20), t(kToday + 40)}},
+        {ProbeStatus::Available, 50, kToday + 5, {"5", "3", "1", "1", "0", "35", "50", "85", "2", t(kToday + 20), t(kToday + 40)}},
+        {ProbeStatus::Error, -1, kToday + 50, {"6", "3", "1", "1", "1", "35", "50", "85", "2", t(kToday + 20), t(kToday + 50)}},
+        {ProbeStatus::Available, 0, kToday + 60, {"7", "4", "1", "1", "1", "0", "50", "85", "3", t(kToday + 60), t(kToday + 60)}},
+    };
+    RawDatabase raw(path());
+    for (const auto& step : steps) {
+        ASSERT_TRUE(db->saveScanResult(result("host", "Web", step.status, step.latency, step.at)));
+        EXPECT_EQ(dailyRow(raw, 20000), step.day) << "after the result at " << step.at;
+    }
+}
+
+TEST_F(RecordingTest, LateResultDoesNotOverwriteTheLatestButSameTimeDoes) {
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 10, 2000)));
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Timeout, -1, 1000)));
+    RawDatabase raw(path());
+    const std::string latest = "SELECT status, scanned_at FROM latest_scan_results;";
+    EXPECT_EQ(raw.rows(latest), (std::vector<std::vector<std::string>>{{"0", "2000"}}));
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results;"), 2);
+    EXPECT_EQ(raw.number("SELECT total FROM scan_daily;"), 2);
+
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Refused, -1, 2000)));
+    EXPECT_EQ(raw.rows(latest), (std::vector<std::vector<std::string>>{{"2", "2000"}}));
+}
+
+TEST_F(RecordingTest, DayBoundaryFallsOnWholeMultiplesOf86400) {
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 1, 86399)));
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 1, 86400)));
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.rows("SELECT day, total FROM scan_daily ORDER BY day;"),
+              (std::vector<std::vector<std::string>>{{"0", "1"}, {"1", "1"}}));
+}
+
+TEST_F(RecordingTest, AFailingWriteLeavesNoneOfTheThree) {
+    RawDatabase raw(path());
+    raw.exec("CREATE TRIGGER refuse_day BEFORE INSERT ON scan_daily WHEN NEW.svc_name = 'bad' "
+             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_FALSE(db->saveScanResult(result("host", "bad", ProbeStatus::Available, 1, 100)));
+    EXPECT_TRUE(logs().contains("[ERROR] Save scan result (rollup upsert) failed: refused by test"));
+    EXPECT_EQ(raw.number("SELECT (SELECT COUNT(*) FROM scan_results) + (SELECT COUNT(*) FROM latest_scan_results) + "
+                         "(SELECT COUNT(*) FROM scan_daily);"),
+              0);
+    EXPECT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 1, 100)));
+}
+
+TEST_F(RecordingTest, MissingTableIsReportedWithThePrepareLabel) {
+    RawDatabase raw(path());
+    raw.exec("DROP TABLE latest_scan_results;");
+    EXPECT_FALSE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 1, 100)));
+    EXPECT_TRUE(logs().contains("[ERROR] Save scan result (latest upsert prepare) failed: no such table"));
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results;"), 0);
+}
+
+TEST_F(RecordingTest, SixteenThreadsAtOnceLoseNothing) {
+    constexpr int kThreads = 16;
+    constexpr int kPerThread = 100;
+    std::vector<std::thread> workers;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < kThreads; ++w) {
+        workers.emplace_back([&, w] {
+            for (int i = 0; i < kPerThread; ++i) {
+                const auto r = result("host" + std::to_string(w % 4), "svc" + std::to_string(i % 5),
+                                      static_cast<ProbeStatus>(i % 4), i, kToday + i);
+                if (!db->saveScanResult(r)) ++failures;
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(failures, 0);
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results;"), kThreads * kPerThread);
+    EXPECT_EQ(raw.number("SELECT SUM(total) FROM scan_daily;"), kThreads * kPerThread);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM latest_scan_results;"), 20);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "storage_test_support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ProgramRunner;
+using testsupport::readFile;
+using testsupport::TestHome;
+
+unsigned modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return 0;
+    return info.st_mode & 0777;
+}
+
+// A fresh start seeds public demonstration hosts, which the program would go on
+// to probe. Inside a network namespace of its own it has only a loopback that is
+// down, so nothing leaves the machine.
+std::filesystem::path isolatedLauncher(const TestHome& home) {
+    const auto script = home.home() / "skerrywatch-offline";
+    std::ofstream(script) << "#!/bin/sh\nexec unshare --net -- " << SW_BINARY_DIR "/skerrywatch" << "\n";
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    return script;
+}
+
+TEST(StartupDatabase, FreshHomeCreatesTheDatabaseAndSeedsIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the program a network namespace of its own";
+    if (!std::filesystem::exists("/usr/bin/unshare")) GTEST_SKIP() << "unshare (util-linux) is not installed";
+    TestHome home;
+    ProgramRunner program(home, isolatedLauncher(home).string());
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("[INFO] database opened: " + home.databaseFile().string()))
+        << readFile(program.outputFile());
+    ASSERT_TRUE(program.waitForLog("Skerrywatch started"));
+    EXPECT_EQ(program.terminate(), 0);
+
+    const std::string log = readFile(home.logFile());
+    EXPECT_NE(log.find("[INFO] Database opened: " + home.databaseFile().string()), std::string::npos);
+    EXPECT_NE(log.find("[INFO] Default services seeded"), std::string::npos);
+    EXPECT_NE(log.find("[INFO] Demo targets seeded"), std::string::npos);
+    EXPECT_NE(log.find("[INFO] Database closed"), std::string::npos);
+    EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
+    EXPECT_EQ(modeOf(home.dataDir()), 0700u);
+    EXPECT_EQ(modeOf(home.databaseFile()), 0600u);
+
+    storagetest::RawDatabase raw(home.databaseFile());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM services;"), 16);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM targets;"), 3);
+}
+
+TEST(StartupDatabase, UnusableDataFolderIsLoggedTwiceAndTheProgramRunsOn) {
+    TestHome home;
+    // A plain file where the data folder belongs: root ignores permissions, not this.
+    std::ofstream(home.dataDir()) << "not a folder";
+    ProgramRunner program(home);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("Skerrywatch started")) << readFile(program.outputFile());
+    const std::string log = readFile(home.logFile());
+    EXPECT_NE(log.find("[ERROR] Failed to open database '" + home.databaseFile().string() + "': "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[ERROR] database could not be opened: "), std::string::npos) << log;
+    EXPECT_EQ(log.find("database opened"), std::string::npos);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(::kill(program.pid(), 0), 0) << "the program runs on without storage";
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(readFile(home.logFile()).find("Database closed"), std::string::npos);
+}
+
+}  // namespace

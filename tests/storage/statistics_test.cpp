@@ -1,0 +1,121 @@
+#include "storage_test_support.h"
+
+namespace {
+
+using namespace storagetest;
+
+using StatisticsTest = StorageTest;
+
+constexpr std::int64_t kStart = 1'700'000'000;
+
+TEST_F(StatisticsTest, HostWithoutResultsHasNoFigures) {
+    EXPECT_EQ(db->hostUptime("nobody", 0), -1);
+    EXPECT_EQ(db->hostUptime("nobody", kStart), -1);
+    for (std::int64_t since : {std::int64_t{0}, kStart}) {
+        const ServiceStats stats = db->serviceStats("nobody", "Web", since);
+        EXPECT_EQ(stats.serviceName, "Web");
+        EXPECT_FALSE(stats.hasData);
+        EXPECT_EQ(stats.total, 0);
+        EXPECT_EQ(stats.currentStatus, ProbeStatus::Error);
+        EXPECT_EQ(stats.fastestMs, -1);
+        EXPECT_EQ(stats.averageMs, -1);
+        EXPECT_EQ(stats.slowestMs, -1);
+        EXPECT_EQ(stats.lastAvailableAt, 0);
+        EXPECT_EQ(stats.lastScannedAt, 0);
+    }
+    EXPECT_TRUE(db->recentResults("nobody", "Web", 145).empty());
+}
+
+TEST_F(StatisticsTest, OnlyTimeoutsGiveCountsWithoutLatencies) {
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Timeout, -1, kStart + i * 60)));
+    for (std::int64_t since : {std::int64_t{0}, kStart}) {
+        const ServiceStats stats = db->serviceStats("host", "Web", since);
+        EXPECT_TRUE(stats.hasData);
+        EXPECT_EQ(stats.total, 3);
+        EXPECT_EQ(stats.timeouts, 3);
+        EXPECT_EQ(stats.available, 0);
+        EXPECT_EQ(stats.fastestMs, -1);
+        EXPECT_EQ(stats.averageMs, -1);
+        EXPECT_EQ(stats.slowestMs, -1);
+        EXPECT_EQ(stats.lastAvailableAt, 0);
+        EXPECT_EQ(stats.lastScannedAt, kStart + 120);
+        EXPECT_EQ(stats.currentStatus, ProbeStatus::Timeout);
+    }
+    EXPECT_DOUBLE_EQ(db->hostUptime("host", 0), 0.0);
+}
+
+TEST_F(StatisticsTest, AverageIsTruncatedInBothFormsAndBothAgree) {
+    const std::int64_t latencies[] = {10, 11, 11};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, latencies[i], kStart + i * 60)));
+    // Neither a refused answer's latency nor an available one without latency counts.
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Refused, 500, kStart + 180)));
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, -1, kStart + 240)));
+    const ServiceStats allTime = db->serviceStats("host", "Web", 0);
+    const ServiceStats window = db->serviceStats("host", "Web", kStart);
+    for (const ServiceStats& stats : {allTime, window}) {
+        EXPECT_EQ(stats.total, 5);
+        EXPECT_EQ(stats.available, 4);
+        EXPECT_EQ(stats.refused, 1);
+        EXPECT_EQ(stats.fastestMs, 10);
+        EXPECT_EQ(stats.averageMs, 10) << "32 / 3 truncated";
+        EXPECT_EQ(stats.slowestMs, 11);
+        EXPECT_EQ(stats.lastAvailableAt, kStart + 240);
+        EXPECT_EQ(stats.lastScannedAt, kStart + 240);
+        EXPECT_EQ(stats.currentStatus, ProbeStatus::Available);
+    }
+}
+
+TEST_F(StatisticsTest, WindowsCountOnlyResultsFromTheirStart) {
+    // Two days of one result an hour: the first day all available, the second all
+    // timeouts but every fourth.
+    for (int hour = 0; hour < 48; ++hour) {
+        const bool up = hour < 24 || hour % 4 == 0;
+        ASSERT_TRUE(db->saveScanResult(result("host", hour % 2 ? "Web" : "Ping",
+                                              up ? ProbeStatus::Available : ProbeStatus::Timeout, 5,
+                                              kStart + hour * 3600)));
+    }
+    EXPECT_DOUBLE_EQ(db->hostUptime("host", 0), 30.0 * 100.0 / 48.0);
+    EXPECT_DOUBLE_EQ(db->hostUptime("host", kStart + 24 * 3600), 25.0);
+    EXPECT_DOUBLE_EQ(db->hostUptime("host", kStart + 47 * 3600), 0.0);
+    EXPECT_EQ(db->hostUptime("host", kStart + 48 * 3600), -1) << "a window after the newest result";
+    EXPECT_EQ(db->hostUptime("other", 0), -1);
+
+    const ServiceStats late = db->serviceStats("host", "Web", kStart + 48 * 3600);
+    EXPECT_FALSE(late.hasData);
+    EXPECT_EQ(late.total, 0);
+    EXPECT_EQ(late.currentStatus, ProbeStatus::Error) << "no status is looked up without data";
+    EXPECT_EQ(db->serviceStats("host", "Web", kStart + 46 * 3600).total, 1);
+}
+
+TEST_F(StatisticsTest, RecentResultsAreTheNewestFirst) {
+    RawDatabase raw(path());
+    raw.exec("BEGIN;");
+    for (int i = 0; i < 1000; ++i) raw.insertHistory(result("host", "Web", ProbeStatus::Available, i, kStart + i * 60));
+    raw.insertHistory(result("host", "Other", ProbeStatus::Available, 1, kStart + 999999));
+    raw.exec("COMMIT;");
+
+    const auto recent = db->recentResults("host", "Web", 145);
+    ASSERT_EQ(recent.size(), 145u);
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+        EXPECT_EQ(recent[i].scannedAt, kStart + (999 - static_cast<std::int64_t>(i)) * 60);
+        EXPECT_EQ(recent[i].latencyMs, 999 - static_cast<std::int64_t>(i));
+    }
+    EXPECT_EQ(recent[0].hostname, "host");
+    EXPECT_EQ(recent[0].serviceName, "Web");
+    EXPECT_EQ(recent[0].protocol, Protocol::TCP);
+    EXPECT_EQ(recent[0].port, 80);
+    EXPECT_EQ(recent[0].status, ProbeStatus::Available);
+    EXPECT_TRUE(recent[0].details.empty());
+    EXPECT_EQ(db->recentResults("host", "Web", 2000).size(), 1000u);
+}
+
+TEST_F(StatisticsTest, UnknownStoredProtocolIsRaisedToTheCaller) {
+    RawDatabase raw(path());
+    raw.exec("INSERT INTO scan_results (hostname, svc_name, protocol, scanned_at) VALUES ('host', 'Web', 'SCTP', 1);");
+    EXPECT_THROW(db->recentResults("host", "Web", 10), std::invalid_argument);
+    EXPECT_EQ(db->hostUptime("host", 1), 100.0) << "the connection is usable afterwards";
+}
+
+}  // namespace

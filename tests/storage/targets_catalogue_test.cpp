@@ -1,0 +1,230 @@
+#include <stdexcept>
+
+#include "storage_test_support.h"
+
+namespace {
+
+using namespace storagetest;
+
+using TargetsTest = StorageTest;
+
+TEST_F(TargetsTest, SaveAndLoadKeepEveryStoredField) {
+    Target full = target("o'brien\"; DROP TABLE targets; --",
+                         {service("Web", Protocol::HTTPS, 8443, 204), service("Ping", Protocol::ICMP, 0)});
+    full.ipAddress = "192.0.2.7";
+    full.description = "naïve café";
+    full.group = "Lab";
+    full.enabled = false;
+    full.scanPeriod = 45;
+    full.alarmModeOverride = 2;
+    full.httpProbeOverrides["Web"] = 301;
+    full.services[0].isDefault = true;
+    ASSERT_TRUE(db->saveTarget(full));
+
+    const auto loaded = db->loadTargets();
+    ASSERT_EQ(loaded.size(), 1u);
+    const Target& t = loaded[0];
+    EXPECT_EQ(t.hostname, full.hostname);
+    EXPECT_EQ(t.ipAddress, "192.0.2.7");
+    EXPECT_EQ(t.description, "naïve café");
+    EXPECT_EQ(t.group, "Lab");
+    EXPECT_FALSE(t.enabled);
+    EXPECT_EQ(t.scanPeriod, 45);
+    EXPECT_EQ(t.alarmModeOverride, 2);
+    EXPECT_TRUE(t.httpProbeOverrides.empty()) << "overrides are not stored";
+    ASSERT_EQ(t.services.size(), 2u);
+    EXPECT_EQ(t.services[0].name, "Web");
+    EXPECT_EQ(t.services[0].protocol, Protocol::HTTPS);
+    EXPECT_EQ(t.services[0].port, 8443);
+    EXPECT_EQ(t.services[0].httpExpectedStatus, 204);
+    EXPECT_FALSE(t.services[0].isDefault) << "isDefault of a target's copy is not stored";
+    EXPECT_EQ(t.services[1].name, "Ping");
+}
+
+TEST_F(TargetsTest, LoadOrdersByGroupThenHostnameWithUngroupedFirst) {
+    const struct {
+        const char* hostname;
+        const char* group;
+    } rows[] = {{"b", "Zeta"}, {"c", ""}, {"a", "Alpha"}, {"B", "Alpha"}, {"a", ""}};
+    for (const auto& row : rows) {
+        Target t = target(row.hostname);
+        t.group = row.group;
+        ASSERT_TRUE(db->saveTarget(t));
+    }
+    std::vector<std::string> order;
+    for (const Target& t : db->loadTargets()) order.push_back(t.group + "/" + t.hostname);
+    // The second "a" replaced the first: the hostname is the key.
+    EXPECT_EQ(order, (std::vector<std::string>{"/a", "/c", "Alpha/B", "Zeta/b"}));
+}
+
+TEST_F(TargetsTest, LoadSkipsRepeatedEndpointsAndGivesIcmpNoPort) {
+    ASSERT_TRUE(db->saveTarget(target("host")));
+    RawDatabase raw(path());
+    raw.exec(
+        "INSERT INTO target_services (hostname, svc_name, protocol, port) VALUES "
+        "('host', 'First', 'TCP', 22), ('host', 'Ping', 'ICMP', 7), ('host', 'Again', 'TCP', 22), "
+        "('host', 'Ping two', 'ICMP', 0);");
+    const auto loaded = db->loadTargets();
+    ASSERT_EQ(loaded[0].services.size(), 2u);
+    EXPECT_EQ(loaded[0].services[0].name, "First");
+    EXPECT_EQ(loaded[0].services[1].name, "Ping");
+    EXPECT_EQ(loaded[0].services[1].port, 0);
+}
+
+TEST_F(TargetsTest, UnknownStoredProtocolIsRaisedToTheCaller) {
+    ASSERT_TRUE(db->saveTarget(target("host")));
+    RawDatabase raw(path());
+    raw.exec("INSERT INTO target_services (hostname, svc_name, protocol, port) VALUES ('host', 'x', 'icmp', 0);");
+    raw.exec("INSERT INTO services (svc_name, protocol, port) VALUES ('y', 'SCTP', 9);");
+    EXPECT_THROW(db->loadTargets(), std::invalid_argument);
+    EXPECT_THROW(db->loadCatalogue(), std::invalid_argument);
+    EXPECT_TRUE(db->saveTarget(target("next"))) << "the connection is usable after the raised error";
+}
+
+TEST_F(TargetsTest, SavingWithoutServicesDeletesTheStoredOnes) {
+    ASSERT_TRUE(db->saveTarget(target("host", {service("Web", Protocol::TCP, 80)})));
+    ASSERT_TRUE(db->saveTarget(target("host")));
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM targets;"), 1);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM target_services;"), 0);
+}
+
+TEST_F(TargetsTest, FailedSaveLeavesTheStoredTargetAsItWas) {
+    Target before = target("host", {service("Web", Protocol::TCP, 80)});
+    before.description = "before";
+    ASSERT_TRUE(db->saveTarget(before));
+    RawDatabase raw(path());
+    raw.exec("CREATE TRIGGER refuse_bad BEFORE INSERT ON target_services WHEN NEW.svc_name = 'bad' "
+             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+
+    Target after = target("host", {service("Ssh", Protocol::TCP, 22), service("bad", Protocol::TCP, 23)});
+    after.description = "after";
+    EXPECT_FALSE(db->saveTarget(after));
+    EXPECT_TRUE(logs().contains("[ERROR] Save target services insert failed: refused by test"));
+
+    const auto loaded = db->loadTargets();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].description, "before");
+    ASSERT_EQ(loaded[0].services.size(), 1u);
+    EXPECT_EQ(loaded[0].services[0].name, "Web");
+}
+
+TEST_F(TargetsTest, RemovingATargetKeepsItsHistoryForALaterTargetOfTheSameName) {
+    ASSERT_TRUE(db->saveTarget(target("host", {service("Web", Protocol::TCP, 80)})));
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 5, 1000)));
+    ASSERT_TRUE(db->removeTarget("host"));
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM target_services;"), 0) << "services go with their target";
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results;"), 1);
+    ASSERT_TRUE(db->saveTarget(target("host")));
+    EXPECT_DOUBLE_EQ(db->hostUptime("host", 0), 100.0);
+}
+
+TEST_F(TargetsTest, ReplaceMovesATargetToItsNewHostnameOnlyWhenTheSaveSucceeds) {
+    ASSERT_TRUE(db->saveTarget(target("old", {service("Web", Protocol::TCP, 80)})));
+    ASSERT_TRUE(db->replaceTarget("old", target("new", {service("Web", Protocol::TCP, 80)})));
+    auto loaded = db->loadTargets();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].hostname, "new");
+    EXPECT_EQ(loaded[0].services.size(), 1u);
+
+    RawDatabase raw(path());
+    raw.exec("CREATE TRIGGER refuse_bad BEFORE INSERT ON target_services WHEN NEW.svc_name = 'bad' "
+             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    EXPECT_FALSE(db->replaceTarget("new", target("newer", {service("bad", Protocol::TCP, 1)})));
+    loaded = db->loadTargets();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].hostname, "new") << "a failed replace must not lose the target";
+    EXPECT_EQ(loaded[0].services.size(), 1u);
+}
+
+TEST_F(TargetsTest, CatalogueInsertKeepsTheFirstEntryOfAnEndpoint) {
+    EXPECT_TRUE(db->insertService(service("Web", Protocol::TCP, 80)));
+    EXPECT_TRUE(db->insertService(service("Other name", Protocol::TCP, 80))) << "an ignored row still succeeds";
+    const auto catalogue = db->loadCatalogue();
+    ASSERT_EQ(catalogue.size(), 1u);
+    EXPECT_EQ(catalogue[0].name, "Web");
+    EXPECT_TRUE(db->removeService(service("any name", Protocol::TCP, 80)));
+    EXPECT_TRUE(db->loadCatalogue().empty());
+}
+
+TEST_F(TargetsTest, ClearingEmptiesTheCatalogueAndTheTargets) {
+    ASSERT_TRUE(db->seedDefaultServices());
+    ASSERT_TRUE(db->seedDemoTargets());
+    EXPECT_TRUE(db->clearCatalogue());
+    EXPECT_TRUE(db->clearTargets());
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.number("SELECT (SELECT COUNT(*) FROM services) + (SELECT COUNT(*) FROM targets) + "
+                         "(SELECT COUNT(*) FROM target_services);"),
+              0);
+}
+
+// One host with results under two services of the catalogue.
+class ServiceUpdateTest : public StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        ASSERT_TRUE(db->insertService(service("Web", Protocol::TCP, 80)));
+        ASSERT_TRUE(db->insertService(service("Site", Protocol::TCP, 8080)));
+        ASSERT_TRUE(db->saveTarget(target("host", {service("Web", Protocol::TCP, 80)})));
+        ASSERT_TRUE(db->saveTarget(target("other", {service("Site", Protocol::TCP, 8080)})));
+        ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 5, 1000)));
+        ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Timeout, -1, 2000)));
+        ASSERT_TRUE(db->saveScanResult(result("other", "Site", ProbeStatus::Available, 9, 1000, Protocol::TCP, 8080)));
+        logs().clear();
+    }
+    long long count(const std::string& table, const std::string& name) {
+        RawDatabase raw(path());
+        return raw.number("SELECT COUNT(*) FROM " + table + " WHERE svc_name = '" + name + "';");
+    }
+};
+
+TEST_F(ServiceUpdateTest, RenameRewritesEveryTableInOneStep) {
+    ASSERT_TRUE(db->updateService("Web", service("Homepage", Protocol::TCP, 80, 301)));
+    EXPECT_TRUE(logs().contains("[INFO] Service 'Web' renamed to 'Homepage'"));
+    for (const char* table : {"services", "target_services", "latest_scan_results"}) {
+        EXPECT_EQ(count(table, "Web"), 0) << table;
+        EXPECT_EQ(count(table, "Homepage"), 1) << table;
+    }
+    EXPECT_EQ(count("scan_results", "Homepage"), 2);
+    EXPECT_EQ(count("scan_daily", "Homepage"), 1);
+    EXPECT_EQ(count("scan_results", "Site"), 1) << "other services are untouched";
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.number("SELECT http_expected_status FROM target_services WHERE hostname = 'host';"), 301);
+    EXPECT_EQ(db->serviceStats("host", "Homepage", 0).total, 2);
+}
+
+TEST_F(ServiceUpdateTest, StatusChangeAloneLeavesTheHistoryAlone) {
+    ASSERT_TRUE(db->updateService("Web", service("Web", Protocol::TCP, 80, 404)));
+    EXPECT_TRUE(logs().contains("[INFO] Service 'Web' updated"));
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.number("SELECT http_expected_status FROM services WHERE port = 80;"), 404);
+    EXPECT_EQ(raw.number("SELECT http_expected_status FROM target_services WHERE hostname = 'host';"), 404);
+    EXPECT_EQ(count("scan_results", "Web"), 2);
+}
+
+TEST_F(ServiceUpdateTest, RenameOntoAnotherServicesResultsRollsEverythingBack) {
+    ASSERT_TRUE(db->saveScanResult(result("host", "Site", ProbeStatus::Available, 7, 1500, Protocol::TCP, 8080)));
+    logs().clear();
+    EXPECT_FALSE(db->updateService("Web", service("Site", Protocol::TCP, 80)));
+    EXPECT_TRUE(logs().contains("[ERROR] Update service (latest results) failed: UNIQUE constraint failed"));
+    EXPECT_EQ(count("services", "Web"), 1);
+    EXPECT_EQ(count("target_services", "Web"), 1);
+    EXPECT_EQ(count("scan_results", "Web"), 2);
+    EXPECT_EQ(count("latest_scan_results", "Web"), 1);
+    EXPECT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 5, 3000)))
+        << "no transaction is left open";
+}
+
+TEST_F(ServiceUpdateTest, BusyFileIsReportedAsACouldNotBegin) {
+    RawDatabase other(path());
+    other.exec("BEGIN IMMEDIATE;");
+    EXPECT_FALSE(db->updateService("Web", service("Homepage", Protocol::TCP, 80)));
+    EXPECT_TRUE(logs().contains("[ERROR] Update service could not begin transaction: database is locked"));
+    EXPECT_FALSE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 5, 3000)));
+    EXPECT_TRUE(logs().contains("[ERROR] Save scan result could not begin transaction: database is locked"));
+    other.exec("ROLLBACK;");
+    EXPECT_EQ(count("services", "Web"), 1);
+}
+
+}  // namespace
