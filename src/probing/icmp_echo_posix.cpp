@@ -1,0 +1,137 @@
+#include "probing/icmp_echo_posix.h"
+
+#include <linux/errqueue.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "logging/logger.h"
+#include "probing/icmp_packet.h"
+#include "probing/probe_classification.h"
+#include "probing/random_bytes.h"
+#include "probing/socket_posix.h"
+
+namespace {
+
+// Big enough for any IPv4 packet carrying an ICMP error or our echo reply.
+constexpr std::size_t kReceiveBufferBytes = 1500;
+
+std::atomic<std::uint16_t> nextSequence{1};
+
+std::uint16_t randomIdentifier()
+{
+    std::array<std::uint8_t, 2> bytes{};
+    fillRandomBytes(bytes.data(), bytes.size());
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+// What the kernel queued on a datagram socket for our echo: an ICMP error from the
+// network is an error; the local "no route" or "neighbour not found" counts as no answer.
+ProbeStatus classifyQueuedError(int fd)
+{
+    std::array<char, 512> control{};
+    std::array<std::uint8_t, kReceiveBufferBytes> data{};
+    iovec vector{data.data(), data.size()};
+    msghdr message{};
+    message.msg_iov = &vector;
+    message.msg_iovlen = 1;
+    message.msg_control = control.data();
+    message.msg_controllen = control.size();
+    if (::recvmsg(fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) return ProbeStatus::Error;
+    for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry)) {
+        if (entry->cmsg_level != SOL_IP || entry->cmsg_type != IP_RECVERR) continue;
+        const auto* error = reinterpret_cast<const sock_extended_err*>(CMSG_DATA(entry));
+        if (error->ee_origin == SO_EE_ORIGIN_ICMP) return ProbeStatus::Error;
+        return classifyIcmpSendError(static_cast<int>(error->ee_errno));
+    }
+    return ProbeStatus::Error;
+}
+
+void warnOnceThatIcmpIsNotAllowed()
+{
+    static std::atomic_flag warned = ATOMIC_FLAG_INIT;
+    if (warned.test_and_set()) return;
+    std::error_code ignored;
+    const std::string executable = std::filesystem::read_symlink("/proc/self/exe", ignored).string();
+    log(LogLevel::Warn,
+        "ICMP probes fail: this user may open neither an ICMP datagram socket nor a raw socket. "
+        "Allow unprivileged ping for the user's group with sysctl net.ipv4.ping_group_range "
+        "(for example \"0 2147483647\"), or give the program the capability with "
+        "setcap cap_net_raw+ep %s",
+        executable.empty() ? "<program>" : executable.c_str());
+}
+
+}  // namespace
+
+std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const sockaddr_in& address, int timeoutMs)
+{
+    const bool datagram = kind == IcmpSocketKind::Datagram;
+    FileDescriptor socket = openSocket(datagram ? SOCK_DGRAM : SOCK_RAW, IPPROTO_ICMP);
+    if (!socket.valid()) return std::nullopt;
+    if (datagram) {
+        const int on = 1;
+        ::setsockopt(socket.get(), SOL_IP, IP_RECVERR, &on, sizeof on);
+    }
+
+    // The kernel picks and checks the identifier of a datagram socket itself.
+    const std::uint16_t identifier = datagram ? 0 : randomIdentifier();
+    const std::uint16_t sequence = nextSequence.fetch_add(1);
+    const std::vector<std::uint8_t> request = buildIcmpEchoRequest(identifier, sequence);
+
+    ProbeResult result;
+    const std::int64_t t0 = monotonicMillis();
+    const Deadline deadline(t0 + std::max(timeoutMs, 0));
+    if (::sendto(socket.get(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&address),
+                 sizeof address) < 0) {
+        result.status = classifyIcmpSendError(errno);
+        return result;
+    }
+
+    std::array<std::uint8_t, kReceiveBufferBytes> buffer{};
+    for (;;) {
+        const int events = waitForEvents(socket.get(), POLLIN, deadline.remainingMs());
+        if (events == 0) {
+            result.status = ProbeStatus::Timeout;
+            return result;
+        }
+        if (events < 0) return result;
+        if (datagram && (events & POLLERR)) {
+            result.status = classifyQueuedError(socket.get());
+            return result;
+        }
+        const ssize_t received = ::recv(socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+        if (received < 0) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+            return result;
+        }
+        const auto length = static_cast<std::size_t>(received);
+        const IcmpMatch match = datagram ? matchIcmpMessage(buffer.data(), length, std::nullopt, sequence)
+                                         : matchIcmpPacket(buffer.data(), length, identifier, sequence);
+        if (match == IcmpMatch::EchoReply) {
+            result.status = ProbeStatus::Available;
+            result.latencyMs = monotonicMillis() - t0;
+            return result;
+        }
+        if (match == IcmpMatch::ErrorReply) return result;
+    }
+}
+
+ProbeResult probeIcmpEcho(const std::string& host, int timeoutMs)
+{
+    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, std::nullopt, SOCK_STREAM);
+    if (!address) return {};
+    for (IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
+        if (std::optional<ProbeResult> result = sendIcmpEcho(kind, *address, timeoutMs)) return *result;
+    }
+    const int error = errno;
+    if (error == EPERM || error == EACCES)
+        warnOnceThatIcmpIsNotAllowed();
+    else
+        log(LogLevel::Error, "Could not open an ICMP socket: %s", std::strerror(error));
+    return {};
+}

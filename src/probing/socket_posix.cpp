@@ -1,0 +1,96 @@
+#include "probing/socket_posix.h"
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "probing/sensor.h"
+
+FileDescriptor::~FileDescriptor()
+{
+    if (fd_ >= 0) ::close(fd_);
+}
+
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = other.release();
+    }
+    return *this;
+}
+
+int FileDescriptor::release()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+}
+
+int Deadline::remainingMs() const
+{
+    const std::int64_t left = atMillis_ - monotonicMillis();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, INT32_MAX));
+}
+
+int Deadline::cap(int limitMs) const
+{
+    return std::min(std::max(limitMs, 0), remainingMs());
+}
+
+std::optional<sockaddr_in> resolveFirstIpv4(const std::string& host, std::optional<std::uint16_t> port,
+                                            int socketType)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = socketType;
+    addrinfo* answer = nullptr;
+    const std::string service = port ? std::to_string(*port) : std::string();
+    if (::getaddrinfo(host.c_str(), port ? service.c_str() : nullptr, &hints, &answer) != 0) return std::nullopt;
+    std::optional<sockaddr_in> first;
+    if (answer && answer->ai_family == AF_INET && answer->ai_addrlen >= sizeof(sockaddr_in)) {
+        sockaddr_in address{};
+        std::memcpy(&address, answer->ai_addr, sizeof address);
+        first = address;
+    }
+    ::freeaddrinfo(answer);
+    return first;
+}
+
+FileDescriptor openSocket(int socketType, int protocol)
+{
+    return FileDescriptor(::socket(AF_INET, socketType | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol));
+}
+
+int waitForEvents(int fd, short events, int timeoutMs)
+{
+    const Deadline deadline(monotonicMillis() + std::max(timeoutMs, 0));
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, deadline.remainingMs());
+        if (ready > 0) return entry.revents;
+        if (ready == 0) return 0;
+        if (errno != EINTR) return -1;
+    }
+}
+
+ConnectOutcome connectWithin(int fd, const sockaddr_in& address, int timeoutMs)
+{
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return {ConnectOutcome::Kind::Connected, 0};
+    if (errno != EINPROGRESS && errno != EINTR) return {ConnectOutcome::Kind::FailedAtOnce, errno};
+
+    const int events = waitForEvents(fd, POLLOUT, timeoutMs);
+    if (events < 0) return {ConnectOutcome::Kind::WaitFailed, errno};
+    if (events == 0) return {ConnectOutcome::Kind::TimedOut, 0};
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0) return {ConnectOutcome::Kind::WaitFailed, errno};
+    if (error != 0) return {ConnectOutcome::Kind::FailedDuringWait, error};
+    return {ConnectOutcome::Kind::Connected, 0};
+}

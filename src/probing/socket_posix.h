@@ -1,0 +1,57 @@
+#pragma once
+
+#include <netinet/in.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "probing/probe_classification.h"
+
+// Owns one file descriptor and closes it.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release();
+
+private:
+    int fd_ = -1;
+};
+
+// A point on the monotonic clock that a probe must not pass.
+class Deadline {
+public:
+    explicit Deadline(std::int64_t atMillis) : atMillis_(atMillis) {}
+    // Milliseconds left, never below 0.
+    int remainingMs() const;
+    // The shorter of `limitMs` and what is left.
+    int cap(int limitMs) const;
+
+private:
+    std::int64_t atMillis_;
+};
+
+// The first IPv4 address the resolver gives for `host` with `port` as the service
+// (none: no service) and a socket type (SOCK_STREAM or SOCK_DGRAM); nothing when
+// it gives none.
+std::optional<sockaddr_in> resolveFirstIpv4(const std::string& host, std::optional<std::uint16_t> port,
+                                            int socketType);
+
+// A non-blocking, close-on-exec IPv4 socket; invalid (errno set) on failure.
+FileDescriptor openSocket(int socketType, int protocol);
+
+// Waits up to `timeoutMs` for `events` on `fd`: the returned events, 0 when the
+// time ran out, -1 when poll failed (errno set). Interruptions do not shorten it.
+int waitForEvents(int fd, short events, int timeoutMs);
+
+// Connects the non-blocking stream socket `fd` within `timeoutMs`.
+ConnectOutcome connectWithin(int fd, const sockaddr_in& address, int timeoutMs);

@@ -1,0 +1,100 @@
+#include "probing/web_probe_posix.h"
+
+#include <openssl/ssl.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "logging/logger.h"
+#include "probing/http_status_parser.h"
+#include "probing/probe_classification.h"
+#include "probing/socket_posix.h"
+#include "probing/tls_client_context.h"
+#include "probing/tls_session_posix.h"
+
+namespace {
+
+// A server that streams without end or trickles bytes must not hold a worker.
+Deadline wholeProbeDeadline(std::int64_t t0, int timeoutMs)
+{
+    return Deadline(t0 + 2 * std::int64_t{std::max(timeoutMs, 0)});
+}
+
+FileDescriptor openStreamSocket()
+{
+    FileDescriptor socket = openSocket(SOCK_STREAM, IPPROTO_TCP);
+    if (!socket.valid()) log(LogLevel::Error, "Could not open a TCP socket: %s", std::strerror(errno));
+    return socket;
+}
+
+void readPlainAnswer(int fd, HttpAnswerBuffer& answer, const Deadline& deadline, int stepTimeoutMs)
+{
+    std::array<char, HttpAnswerBuffer::kChunkBytes> chunk{};
+    while (!answer.complete()) {
+        const ssize_t n = ::recv(fd, chunk.data(), answer.room(), 0);
+        if (n > 0) {
+            answer.append(chunk.data(), static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n == 0) return;
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return;
+        if (waitForEvents(fd, POLLIN, deadline.cap(stepTimeoutMs)) <= 0) return;
+    }
+}
+
+}  // namespace
+
+ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, int timeoutMs)
+{
+    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM);
+    if (!address) return {};
+    FileDescriptor socket = openStreamSocket();
+    if (!socket.valid()) return {};
+
+    const std::int64_t t0 = monotonicMillis();
+    const Deadline deadline = wholeProbeDeadline(t0, timeoutMs);
+    const ConnectOutcome connect = connectWithin(socket.get(), *address, timeoutMs);
+    if (connect.kind != ConnectOutcome::Kind::Connected) return {classifyPlainConnect(connect), -1, {}};
+
+    const std::string request = buildHttpRequest(host);
+    if (!sendAll(socket.get(), request.data(), request.size(), deadline, timeoutMs)) return {};
+    HttpAnswerBuffer answer;
+    readPlainAnswer(socket.get(), answer, deadline, timeoutMs);
+    const std::int64_t t1 = monotonicMillis();
+    return parseHttpStatus(answer.text(), t1 - t0);
+}
+
+ProbeResult probeHttpOverTls(const TlsClientContext* tls, const std::string& host, std::uint16_t port,
+                             int timeoutMs)
+{
+    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM);
+    if (!address) return {};
+    FileDescriptor socket = openStreamSocket();
+    if (!socket.valid()) return {};
+
+    const std::int64_t t0 = monotonicMillis();
+    const Deadline deadline = wholeProbeDeadline(t0, timeoutMs);
+    const ConnectOutcome connect = connectWithin(socket.get(), *address, timeoutMs);
+    if (connect.kind != ConnectOutcome::Kind::Connected) return {classifyTlsConnect(connect), -1, {}};
+    if (!tls) return {};
+
+    TlsSession session(SSL_new(tls->native()), socket.get(), deadline, timeoutMs);
+    if (!session.valid()) {
+        log(LogLevel::Error, "Could not create a TLS connection object");
+        return {};
+    }
+    if (!session.handshake(host)) return {};
+    if (!session.write(buildHttpRequest(host))) {
+        session.close();
+        return {};
+    }
+    HttpAnswerBuffer answer;
+    session.readInto(answer);
+    const std::int64_t t1 = monotonicMillis();
+    session.close();
+    return parseHttpStatus(answer.text(), t1 - t0);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "probing/sensor.h"
+
+class TlsClientContext;
+
+// GET / over plain TCP, classified by the status code of the answer. The connect
+// waits up to `timeoutMs`, every later send or receive as well, and the whole probe
+// ends within twice `timeoutMs` of the connect's start.
+ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, int timeoutMs);
+
+// The same over TLS, with the server's certificate checked against `tls`'s trust
+// store and against the probed host name or IPv4 address. Without a context the
+// result is an error.
+ProbeResult probeHttpOverTls(const TlsClientContext* tls, const std::string& host, std::uint16_t port,
+                             int timeoutMs);
