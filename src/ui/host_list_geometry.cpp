@@ -1,0 +1,88 @@
+#include "ui/host_list_geometry.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+HostListGeometry::HostListGeometry(const std::vector<HostRow>& rows, int width, int height, double scale)
+    : rows_(rows), width_(width), height_(height), scale_(scale) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) contentHeight_ += rowHeight(i);
+}
+
+double HostListGeometry::rowHeight(std::size_t row) const {
+    return (rows_[row].isHeader ? 30 : 40) * scale_;
+}
+
+double HostListGeometry::topInset() const { return overflows() ? 22 * scale_ : 0; }
+
+double HostListGeometry::visibleHeight() const {
+    return overflows() ? std::max(height_ - 44 * scale_, 0.0) : height_;
+}
+
+double HostListGeometry::maxScroll() const { return std::max(contentHeight_ - visibleHeight(), 0.0); }
+
+double HostListGeometry::clampScroll(double offset) const { return std::clamp(offset, 0.0, maxScroll()); }
+
+double HostListGeometry::rowContentTop(std::size_t row) const {
+    double top = 0;
+    for (std::size_t i = 0; i < row && i < rows_.size(); ++i) top += rowHeight(i);
+    return top;
+}
+
+int HostListGeometry::arrowHeight() const { return static_cast<int>(std::floor(22 * scale_)); }
+
+HostListArrow HostListGeometry::arrowAt(int x, int y) const {
+    if (!overflows() || x < 0 || x >= width_) return HostListArrow::None;
+    const int h = arrowHeight();
+    if (y >= 0 && y < h) return HostListArrow::Up;
+    if (y >= height_ - h && y < height_) return HostListArrow::Down;
+    return HostListArrow::None;
+}
+
+bool HostListGeometry::canScroll(HostListArrow direction, double offset) const {
+    if (direction == HostListArrow::Up) return offset > 0;
+    if (direction == HostListArrow::Down) return offset < maxScroll();
+    return false;
+}
+
+int HostListGeometry::rowAt(int x, int y, double offset) const {
+    if (arrowAt(x, y) != HostListArrow::None) return -1;
+    const double contentY = y - topInset() + offset;
+    if (contentY < 0) return -1;
+    double bottom = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        bottom += rowHeight(i);
+        if (bottom > contentY) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+HostRowButton HostListGeometry::buttonAt(int x, int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size() || rows_[static_cast<std::size_t>(row)].isHeader)
+        return HostRowButton::None;
+    const double margin = 4.5 * scale_;
+    const auto inBand = [&](double iconLeft) { return x >= iconLeft - margin && x <= iconLeft + iconSide() + margin; };
+    if (inBand(deleteIconLeft())) return HostRowButton::Remove;
+    if (inBand(editIconLeft())) return HostRowButton::Edit;
+    return HostRowButton::None;
+}
+
+double HostListGeometry::textWidth() const { return std::max(width_ - 76 * scale_, 0.0); }
+
+double HostListGeometry::offsetShowing(int row, double offset) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return offset;
+    const double top = rowContentTop(static_cast<std::size_t>(row));
+    if (top < offset) return clampScroll(top);
+    const double bottom = top + rowHeight(static_cast<std::size_t>(row));
+    if (bottom > offset + visibleHeight()) return clampScroll(bottom - visibleHeight());
+    return offset;
+}
+
+double HostListGeometry::offsetAfterWheel(double offset, int rotation, int delta, int linesPerAction) const {
+    if (maxScroll() <= 0 || delta == 0) return offset;
+    const int notches = rotation / delta;
+    return clampScroll(offset - scale_ * 40 * linesPerAction * notches);
+}
+
+}  // namespace ui

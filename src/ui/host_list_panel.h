@@ -1,0 +1,72 @@
+#pragma once
+
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "model/target.h"
+#include "ui/host_list_geometry.h"
+#include "ui/host_list_rows.h"
+
+namespace ui {
+
+// The sidebar's owner-drawn list of targets, grouped under headers, with an edit and
+// a delete button on every row and scroll arrows of its own. It reports clicks with
+// the index of the target in the list it was given.
+class HostListPanel : public wxPanel {
+public:
+    using IndexCallback = std::function<void(std::uint64_t)>;
+
+    HostListPanel(wxWindow* parent, const std::vector<Target>& targets);
+
+    void setTargets(const std::vector<Target>& targets);
+    // Mirrors a selection the owner made itself; no callback runs.
+    void selectIndex(std::size_t index);
+
+    void setOnSelect(IndexCallback callback) { onSelect_ = std::move(callback); }
+    void setOnEdit(IndexCallback callback) { onEdit_ = std::move(callback); }
+    void setOnDelete(IndexCallback callback) { onDelete_ = std::move(callback); }
+
+    std::size_t selectedIndex() const { return selectedIndex_; }
+    double scrollOffset() const { return scrollOffset_; }
+    const std::vector<HostRow>& rows() const { return rows_; }
+    // The layout at the current size, for painting and for tests.
+    HostListGeometry geometry() const;
+
+private:
+    void rebuildRows();
+    void scrollTo(double offset);
+    void ensureVisible(int row);
+    int rowOfTarget(std::size_t index) const;
+    void scrollByArrow(HostListArrow arrow);
+    void updateCursor(const HostListGeometry& g);
+
+    void onPaint(wxPaintEvent& event);
+    void onLeftDown(wxMouseEvent& event);
+    void onLeftUp(wxMouseEvent& event);
+    void onMotion(wxMouseEvent& event);
+    void onLeave(wxMouseEvent& event);
+    void onWheel(wxMouseEvent& event);
+    void onSize(wxSizeEvent& event);
+    void onCaptureLost(wxMouseCaptureLostEvent& event);
+    void onRepeat(wxTimerEvent& event);
+    void endArrowPress(bool releaseMouse);
+
+    std::vector<Target> targets_;
+    std::vector<HostRow> rows_;
+    std::size_t selectedIndex_ = 0;
+    int hoverRow_ = -1;
+    HostRowButton hoverButton_ = HostRowButton::None;
+    double scrollOffset_ = 0;
+    HostListArrow hoverArrow_ = HostListArrow::None;
+    HostListArrow pressedArrow_ = HostListArrow::None;
+    wxTimer repeatTimer_;
+    IndexCallback onSelect_;
+    IndexCallback onEdit_;
+    IndexCallback onDelete_;
+};
+
+}  // namespace ui

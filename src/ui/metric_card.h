@@ -1,0 +1,79 @@
+#pragma once
+
+#include <wx/panel.h>
+#include <wx/timer.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/chart_series.h"
+
+class wxGraphicsContext;
+
+namespace ui {
+
+// The owner-drawn tile of the main window: a title, a large value, a subtitle,
+// optional label/value rows, an optional segmented gauge and an optional chart with
+// outage bands. It can flip to a plain back face.
+class MetricCard : public wxPanel {
+public:
+    static constexpr int kHorizontalGauge = 4;
+    static constexpr int kVerticalGauge = 8;
+
+    MetricCard(wxWindow* parent, const wxString& title, int accentVariant);
+
+    void setTitle(const wxString& title);
+    void setValue(const wxString& value, const wxString& subtitle, bool alert);
+    void setUnavailable(const wxString& message);
+    void setRows(const std::vector<CardRow>& rows);
+    void setGauge(double fraction, int orientation);
+    void setSeries(const std::vector<ChartSeries>& series);
+    void setAxisFormatter(std::function<wxString(double)> formatter);
+    // 1: a linear time axis; anything else the compressed one.
+    void setLinearTimeAxis(int mode);
+    void setClickHandler(std::function<void()> handler);
+    void flipToBack();
+    void flipToFront();
+
+    const wxString& title() const { return title_; }
+    const wxString& valueText() const { return valueText_; }
+    const wxString& subtitle() const { return subtitle_; }
+    bool alert() const { return alert_; }
+    const std::vector<CardRow>& rows() const { return rows_; }
+    const std::vector<ChartSeries>& series() const { return series_; }
+    bool hasGauge() const { return hasGauge_; }
+    double gaugeFraction() const { return gaugeFraction_; }
+    int accentVariant() const { return accentVariant_; }
+    bool flipping() const { return flipTimer_.IsRunning(); }
+    double flipProgress() const { return flipProgress_; }
+
+private:
+    void onPaint(wxPaintEvent& event);
+    void onFlipTimer(wxTimerEvent& event);
+    void onLeftUp(wxMouseEvent& event);
+    void startFlip(double target);
+    void paintFront(wxGraphicsContext& gc, double s);
+    void paintBack(wxGraphicsContext& gc, double s);
+    void paintChart(wxGraphicsContext& gc, double s, double x0, double y0, double w, double h);
+    void paintGauge(wxGraphicsContext& gc, double s, double x, double y, double w, double h, bool vertical);
+
+    double flipProgress_ = 0;
+    double flipTarget_ = 0;
+    wxTimer flipTimer_;
+    std::function<void()> clickHandler_;
+    double timeAxisCompression_ = 10;
+    wxString title_;
+    int accentVariant_;
+    wxString valueText_;
+    wxString subtitle_;
+    bool alert_ = false;
+    double gaugeFraction_ = 0;
+    bool hasGauge_ = false;
+    int gaugeOrientation_ = kHorizontalGauge;
+    std::vector<ChartSeries> series_;
+    std::vector<CardRow> rows_;
+    std::function<wxString(double)> axisFormatter_;
+};
+
+}  // namespace ui

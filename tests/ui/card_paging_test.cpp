@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "ui/card_paging.h"
+#include "ui/controls/page_indicator_layout.h"
+
+namespace {
+
+TEST(CardPaging, SevenCardsOnTwoRowsOfThree) {
+    const ui::CardPaging paging{3, 2};
+    const int cell = 189 + 8;
+    const std::size_t perPage = paging.cardsPerPage(2 * cell + 50, cell);
+    ASSERT_EQ(perPage, 6u);
+    EXPECT_EQ(ui::pageCount(7, perPage), 2u);
+    const auto first = ui::pageSlice(0, 7, perPage);
+    const auto second = ui::pageSlice(1, 7, perPage);
+    EXPECT_EQ(first.end - first.first, 6u);
+    EXPECT_EQ(second.end - second.first, 1u);
+    EXPECT_EQ(ui::pageRangeText(static_cast<long long>(first.first + 1), static_cast<long long>(first.end), 7),
+              "1-6/7");
+
+    const std::size_t taller = paging.cardsPerPage(3 * cell, cell);
+    EXPECT_EQ(taller, 9u);
+    EXPECT_EQ(ui::pageCount(7, taller), 1u) << "three rows hold all seven";
+}
+
+TEST(CardPaging, NeverFewerThanTheMinimumRows) {
+    const ui::CardPaging paging{3, 2};
+    EXPECT_EQ(paging.cardsPerPage(10, 197), 6u);
+    EXPECT_EQ(paging.cardsPerPage(500, 0), 6u);
+    EXPECT_EQ((ui::CardPaging{0, 0}).cardsPerPage(0, 100), 1u);
+}
+
+TEST(CardPaging, PagesClampAndSurviveResizes) {
+    EXPECT_EQ(ui::pageCount(0, 6), 0u);
+    EXPECT_EQ(ui::clampedPage(5, 7, 6), 1u);
+    EXPECT_EQ(ui::clampedPage(3, 0, 6), 0u);
+    EXPECT_EQ(ui::pageAfterResize(2, 6, 9), 1u) << "card 12 is on the second page of nine";
+    EXPECT_EQ(ui::pageAfterResize(1, 9, 6), 1u) << "card 9 is on the second page of six";
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "ui/host_list_geometry.h"
+#include "ui/host_list_rows.h"
+
+namespace {
+
+Target target(const std::string& hostname, const std::string& group = {}) {
+    Target t;
+    t.hostname = hostname;
+    t.group = group;
+    return t;
+}
+
+std::vector<ui::HostRow> hostRows(std::size_t count) {
+    std::vector<ui::HostRow> rows;
+    for (std::size_t i = 0; i < count; ++i) rows.push_back({false, {}, i});
+    return rows;
+}
+
+TEST(HostListRows, GroupsSortByBytesWithUngroupedLast) {
+    const std::vector<Target> targets = {target("a", "web"), target("b"), target("c", "db"), target("d", "web"),
+                                         target("e"), target("f", "Zeta")};
+    const std::vector<ui::HostRow> expected = {
+        {true, "ZETA", 0}, {false, {}, 5}, {true, "DB", 0},        {false, {}, 2}, {true, "WEB", 0},
+        {false, {}, 0},    {false, {}, 3}, {true, "UNGROUPED", 0}, {false, {}, 1}, {false, {}, 4}};
+    EXPECT_EQ(ui::buildHostRows(targets, "Ungrouped"), expected);
+}
+
+TEST(HostListRows, NoGroupsMeansNoHeaders) {
+    const auto rows = ui::buildHostRows({target("x"), target("y")}, "Ungrouped");
+    EXPECT_EQ(rows, (std::vector<ui::HostRow>{{false, {}, 0}, {false, {}, 1}}));
+}
+
+TEST(HostListRows, HeadersUpperCaseBeyondAscii) {
+    const auto rows = ui::buildHostRows({target("x", "straße-ü")}, "Ohne Gruppe");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].title, "STRASSE-Ü") << "whatever the process locale";
+}
+
+TEST(HostListGeometry, ShortListHasNoArrowsAndNoScroll) {
+    const auto rows = hostRows(3);
+    const ui::HostListGeometry g(rows, 220, 500, 1.0);
+    EXPECT_FALSE(g.overflows());
+    EXPECT_EQ(g.topInset(), 0);
+    EXPECT_EQ(g.maxScroll(), 0);
+    EXPECT_EQ(g.arrowAt(10, 5), ui::HostListArrow::None);
+    EXPECT_EQ(g.rowAt(10, 0, 0), 0);
+    EXPECT_EQ(g.rowAt(10, 119, 0), 2);
+    EXPECT_EQ(g.rowAt(10, 120, 0), -1);
+    EXPECT_EQ(g.offsetAfterWheel(0, -120, 120, 3), 0) << "the wheel does nothing without overflow";
+}
+
+TEST(HostListGeometry, LongListScrollsBetweenItsArrows) {
+    const auto rows = hostRows(30);  // 1200 px of content
+    const ui::HostListGeometry g(rows, 220, 400, 1.0);
+    ASSERT_TRUE(g.overflows());
+    EXPECT_EQ(g.topInset(), 22);
+    EXPECT_EQ(g.visibleHeight(), 356);
+    EXPECT_EQ(g.maxScroll(), 1200 - 356);
+    EXPECT_EQ(g.arrowAt(100, 0), ui::HostListArrow::Up);
+    EXPECT_EQ(g.arrowAt(100, 399), ui::HostListArrow::Down);
+    EXPECT_EQ(g.rowAt(100, 10, 0), -1) << "over the up arrow";
+    EXPECT_EQ(g.rowAt(100, 22, 0), 0);
+    EXPECT_EQ(g.rowAt(100, 22, 45), 1) << "scrolled by 45 px";
+    EXPECT_FALSE(g.canScroll(ui::HostListArrow::Up, 0));
+    EXPECT_TRUE(g.canScroll(ui::HostListArrow::Down, 0));
+    EXPECT_FALSE(g.canScroll(ui::HostListArrow::Down, g.maxScroll()));
+    EXPECT_EQ(g.clampScroll(5000), g.maxScroll());
+    EXPECT_EQ(g.clampScroll(-3), 0);
+}
+
+TEST(HostListGeometry, OneWheelNotchScrolls120Scaled) {
+    const auto rows = hostRows(40);
+    for (double scale : {1.0, 1.5}) {
+        const ui::HostListGeometry g(rows, 220, 300, scale);
+        EXPECT_DOUBLE_EQ(g.offsetAfterWheel(0, -120, 120, 3), 120 * scale) << "turned towards the user: down";
+        EXPECT_DOUBLE_EQ(g.offsetAfterWheel(300, 120, 120, 3), 300 - 120 * scale);
+        EXPECT_DOUBLE_EQ(g.offsetAfterWheel(100, 60, 120, 3), 100) << "half a notch is no notch";
+    }
+}
+
+TEST(HostListGeometry, RowButtonsAndHeaders) {
+    const std::vector<ui::HostRow> rows = {{true, "WEB", 0}, {false, {}, 0}};
+    const ui::HostListGeometry g(rows, 220, 400, 1.0);
+    // Delete icon at 191..206, band 186.5..210.5; edit icon at 167..182, band 162.5..186.5.
+    EXPECT_EQ(g.buttonAt(200, 1), ui::HostRowButton::Remove);
+    EXPECT_EQ(g.buttonAt(187, 1), ui::HostRowButton::Remove) << "delete is tested first where bands touch";
+    EXPECT_EQ(g.buttonAt(170, 1), ui::HostRowButton::Edit);
+    EXPECT_EQ(g.buttonAt(100, 1), ui::HostRowButton::None);
+    EXPECT_EQ(g.buttonAt(200, 0), ui::HostRowButton::None) << "headers have no buttons";
+    EXPECT_EQ(g.rowAt(10, 29, 0), 0);
+    EXPECT_EQ(g.rowAt(10, 30, 0), 1);
+    EXPECT_EQ(g.textWidth(), 144);
+}
+
+TEST(HostListGeometry, EnsureVisibleScrollsTheLeastNeeded) {
+    const auto rows = hostRows(30);
+    const ui::HostListGeometry g(rows, 220, 400, 1.0);  // 356 px visible
+    EXPECT_EQ(g.offsetShowing(0, 100), 0);
+    EXPECT_EQ(g.offsetShowing(10, 0), 440 - 356) << "bottom of row 10 at the bottom edge";
+    EXPECT_EQ(g.offsetShowing(5, 100), 100) << "already visible";
+    EXPECT_EQ(g.offsetShowing(99, 100), 100) << "invalid rows are ignored";
+}
+
+}  // namespace
