@@ -1,0 +1,82 @@
+#include "ui/controls/themed_choice.h"
+
+#include <wx/dcmemory.h>
+#include <wx/textctrl.h>
+
+#include <cmath>
+
+#include "appearance/dip_scale.h"
+#include "appearance/theme_registry.h"
+#include "ui/controls/widget_paint.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kItemHeight = 22;
+constexpr int kTextInset = 6;
+constexpr int kArrowWidth = 22;
+constexpr int kArrowHeight = 20;
+
+// The drop-down arrow: a chevron in the text colour on the field colour.
+wxBitmap arrowBitmap(double scale, const wxColour& background, const wxColour& ink) {
+    const int width = static_cast<int>(std::lround(kArrowWidth * scale));
+    const int height = static_cast<int>(std::lround(kArrowHeight * scale));
+    wxBitmap bitmap(width, height, 24);
+    wxMemoryDC dc(bitmap);
+    if (auto gc = beginWidgetPaint(dc, background)) {
+        const wxGraphicsPen pen = gc->CreatePen(wxGraphicsPenInfo(ink, truncatedPenWidth(20 * scale / 11)));
+        strokeChevron(*gc, choiceArrow(scale, height), pen);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return bitmap;
+}
+
+}  // namespace
+
+ThemedChoice::ThemedChoice(wxWindow* parent, bool editable)
+    : wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                           wxBORDER_NONE | (editable ? 0 : wxCB_READONLY), wxDefaultValidator, "comboBox") {
+    restyle();
+}
+
+ThemedChoice::~ThemedChoice() = default;
+
+void ThemedChoice::restyle() {
+    const auto& theme = appearance::themeForPainting();
+    SetBackgroundColour(theme.Field());
+    SetForegroundColour(theme.Text());
+    if (wxTextCtrl* field = GetTextCtrl()) {
+        field->SetBackgroundColour(theme.Field());
+        field->SetForegroundColour(theme.Text());
+    }
+    SetButtonBitmaps(arrowBitmap(appearance::dipScale(this), theme.Field(), theme.Text()), false);
+    Refresh();
+}
+
+void ThemedChoice::PrepareBackground(wxDC& dc, const wxRect& rect, int flags) const {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(appearance::themeForPainting().Field()));
+    dc.DrawRectangle(rect);
+    wxOwnerDrawnComboBox::PrepareBackground(dc, rect, flags);
+}
+
+void ThemedChoice::OnDrawBackground(wxDC& dc, const wxRect& rect, int, int flags) const {
+    const auto& theme = appearance::themeForPainting();
+    const bool selectedInPopup = (flags & wxODCB_PAINTING_SELECTED) && !(flags & wxODCB_PAINTING_CONTROL);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(selectedInPopup ? theme.Selection() : theme.Field()));
+    dc.DrawRectangle(rect);
+}
+
+void ThemedChoice::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int) const {
+    if (item == wxNOT_FOUND) return;
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(appearance::themeForPainting().Text());
+    const int x = rect.x + static_cast<int>(appearance::dip(this, kTextInset));
+    dc.DrawText(GetString(static_cast<unsigned>(item)), x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+}
+
+wxCoord ThemedChoice::OnMeasureItem(size_t) const { return static_cast<wxCoord>(appearance::dip(this, kItemHeight)); }
+
+}  // namespace ui

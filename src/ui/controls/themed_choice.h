@@ -1,0 +1,24 @@
+#pragma once
+
+#include <wx/odcombo.h>
+
+namespace ui {
+
+// A drop-down choice drawn in the theme's colours. Read-only unless made editable;
+// items are handled with the combo box's own Append, SetSelection and GetSelection.
+class ThemedChoice : public wxOwnerDrawnComboBox {
+public:
+    explicit ThemedChoice(wxWindow* parent, bool editable = false);
+    ~ThemedChoice() override;
+
+    // Takes the current theme's colours and redraws the arrow.
+    void restyle();
+
+protected:
+    void PrepareBackground(wxDC& dc, const wxRect& rect, int flags) const override;
+    void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+    void OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+    wxCoord OnMeasureItem(size_t item) const override;
+};
+
+}  // namespace ui
