@@ -1,0 +1,62 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "logging/logger.h"
+#include "probe_command_line.h"
+#include "probing/sensor.h"
+#include "stderr_logger.h"
+
+namespace {
+
+constexpr int kUsageExitCode = 64;  // EX_USAGE
+
+const char* statusName(ProbeStatus status)
+{
+    switch (status) {
+        case ProbeStatus::Available: return "Available";
+        case ProbeStatus::Timeout: return "Timeout";
+        case ProbeStatus::Refused: return "Refused";
+        case ProbeStatus::Error: return "Error";
+    }
+    return "Error";
+}
+
+ProbeResult runProbe(Sensor& sensor, const ProbeRequest& request)
+{
+    switch (request.protocol) {
+        case Protocol::ICMP: return sensor.probeIcmp(request.host, request.timeoutMs);
+        case Protocol::TCP: return sensor.probeTcp(request.host, request.port, request.timeoutMs);
+        case Protocol::UDP: return sensor.probeUdp(request.host, request.port, request.timeoutMs);
+        case Protocol::HTTP:
+            return sensor.probeHttp(request.host, request.port, request.expectedStatus, request.timeoutMs);
+        case Protocol::HTTPS:
+            return sensor.probeHttps(request.host, request.port, request.expectedStatus, request.timeoutMs);
+    }
+    return {};
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    Logger::instance().addSink(std::make_shared<StderrLogger>());
+    const char* programName = argc > 0 ? argv[0] : "skerrywatch-probe";
+    const ParsedCommandLine parsed = parseProbeCommandLine(argc, argv);
+    if (std::holds_alternative<HelpRequested>(parsed)) {
+        std::fputs(probeUsage(programName).c_str(), stdout);
+        return 0;
+    }
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        std::fprintf(stderr, "%s: %s\n%s", programName, problem->c_str(), probeUsage(programName).c_str());
+        return kUsageExitCode;
+    }
+    const auto& request = std::get<ProbeRequest>(parsed);
+    const std::unique_ptr<Sensor> sensor = createSensor();
+    const ProbeResult result = runProbe(*sensor, request);
+    std::string target = request.host;
+    if (request.protocol != Protocol::ICMP) target += ":" + std::to_string(request.port);
+    std::printf("%s %s status=%s latency_ms=%lld details=%s\n", protocolName(request.protocol), target.c_str(),
+                statusName(result.status), static_cast<long long>(result.latencyMs), result.details.c_str());
+    return static_cast<int>(result.status);
+}

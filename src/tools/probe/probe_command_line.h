@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+
+#include "model/protocol.h"
+
+// One probe as asked for on the command line.
+struct ProbeRequest {
+    Protocol protocol = Protocol::ICMP;
+    std::string host;
+    std::uint16_t port = 0;
+    std::int32_t expectedStatus = 200;
+    std::int32_t timeoutMs = 5000;
+};
+
+struct HelpRequested {};
+
+// A request, a request for help, or the reason the command line is wrong.
+using ParsedCommandLine = std::variant<ProbeRequest, HelpRequested, std::string>;
+
+ParsedCommandLine parseProbeCommandLine(int argc, const char* const argv[]);
+
+std::string probeUsage(const char* programName);
