@@ -19,6 +19,7 @@
 #include "ui/main_frame.h"
 
 App::~App() {
+    scheduler_.reset();
     database_.reset();
     instanceGuard_.reset();
     settings_.reset();
@@ -40,6 +41,11 @@ bool App::OnInit() {
     mainFrame_ = new ui::MainFrame(settings_);
     mainFrame_->Show();
 
+    scanEventSink_ = std::make_unique<ui::ScanEventSink>(mainFrame_);
+    scheduler_ = std::make_unique<ScanScheduler>(settings_, database_, scanEventSink_.get());
+    mainFrame_->setScheduler(scheduler_.get());
+    scheduler_->start();
+
     // A logout or `kill` ends the program as closing its window does; GLib runs the
     // callback on the interface thread's main loop.
     for (int signalNumber : {SIGTERM, SIGINT}) {
@@ -53,6 +59,11 @@ bool App::OnInit() {
 }
 
 int App::OnExit() {
+    // The workers write results; they must all have ended before the connection closes.
+    if (scheduler_) {
+        scheduler_->stop();
+        scheduler_.reset();
+    }
     if (database_) database_->close();
     log(LogLevel::Info, "Skerrywatch stopped");
     return wxApp::OnExit();

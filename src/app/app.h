@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "app/single_instance_guard.h"
+#include "scheduling/scan_scheduler.h"
+#include "ui/scan_event_sink.h"
 
 class AppConfig;
 class DatabaseManager;
@@ -30,6 +32,9 @@ private:
     std::shared_ptr<DatabaseManager> database_;
     TargetRegistry* targetRegistry_ = nullptr;
     ui::MainFrame* mainFrame_ = nullptr;
+    // Declared before the scheduler, whose workers post to it, so that it goes last.
+    std::unique_ptr<ui::ScanEventSink> scanEventSink_;
+    std::unique_ptr<ScanScheduler> scheduler_;
 };
 
 wxDECLARE_APP(App);
