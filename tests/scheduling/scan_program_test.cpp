@@ -1,0 +1,115 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sqlite3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "storage/database_manager.h"
+#include "support/program_runner.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A socket on 127.0.0.1 with a port the kernel chose; closed with the object.
+class LoopbackSocket {
+public:
+    explicit LoopbackSocket(int type) : fd_(::socket(AF_INET, type, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+        if (type == SOCK_STREAM) ::listen(fd_, 16);
+    }
+    ~LoopbackSocket() { close(); }
+    LoopbackSocket(const LoopbackSocket&) = delete;
+    LoopbackSocket& operator=(const LoopbackSocket&) = delete;
+    void close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_;
+    std::uint16_t port_ = 0;
+};
+
+int rowCount(const std::filesystem::path& database, const std::string& table) {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        const std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE hostname = '127.0.0.1'";
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+TEST(ScanProgram, ProbesLoopbackTargetsLogsAndRecordsTheResults) {
+    testsupport::TestHome home;
+    LoopbackSocket openTcp(SOCK_STREAM);
+    LoopbackSocket closedTcp(SOCK_STREAM);
+    closedTcp.close();
+    LoopbackSocket silentUdp(SOCK_DGRAM);
+    ASSERT_NE(openTcp.port(), 0);
+    ASSERT_NE(closedTcp.port(), 0);
+    ASSERT_NE(silentUdp.port(), 0);
+
+    // One pass in the test's lifetime.
+    std::ofstream(home.settingsFile()) << "[General]\nScanPeriod=600\n";
+    {
+        std::filesystem::create_directories(home.dataDir());
+        DatabaseManager database;
+        ASSERT_TRUE(database.open(home.databaseFile().string()));
+        ASSERT_TRUE(database.createSchema());
+        ASSERT_TRUE(database.migrate());
+        // With a target present no demonstration host is seeded, so nothing but
+        // loopback is ever probed.
+        Target target;
+        target.hostname = "127.0.0.1";
+        target.description = "loopback listeners of the test";
+        target.services = {Service("open-tcp", Protocol::TCP, openTcp.port()),
+                           Service("closed-tcp", Protocol::TCP, closedTcp.port()),
+                           Service("silent-udp", Protocol::UDP, silentUdp.port())};
+        ASSERT_TRUE(database.saveTarget(target));
+    }
+
+    testsupport::ProgramRunner program(home);
+    ASSERT_TRUE(program.start());
+    EXPECT_TRUE(program.waitForLog("Scan scheduler started with "));
+    EXPECT_TRUE(program.waitForLog("Scan probe: 127.0.0.1 / open-tcp => status=0 latency="));
+    EXPECT_TRUE(program.waitForLog("Scan probe: 127.0.0.1 / closed-tcp => status=2 latency=-1 ms"));
+    EXPECT_TRUE(program.waitForLog("Scan probe: 127.0.0.1 / silent-udp => status=1 latency=-1 ms"));
+    EXPECT_TRUE(program.waitForLog("Scan scheduler: scan pass complete"));
+    // The silent port is an outage, announced once by the default alarm mode.
+    EXPECT_TRUE(program.waitForLog("[WARN] outage: 127.0.0.1 / silent-udp"));
+
+    const auto status = program.terminate();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+
+    const std::string log = testsupport::readFile(home.logFile());
+    const auto stopped = log.find("Scan scheduler stopped");
+    ASSERT_NE(stopped, std::string::npos);
+    EXPECT_LT(stopped, log.find("Database closed"));
+    EXPECT_EQ(log.find("scan pass starting (3 probes)"), log.rfind("scan pass starting"));
+
+    EXPECT_EQ(rowCount(home.databaseFile(), "scan_results"), 3);
+    EXPECT_EQ(rowCount(home.databaseFile(), "latest_scan_results"), 3);
+    EXPECT_EQ(rowCount(home.databaseFile(), "scan_daily"), 3);
+}
+
+}  // namespace
