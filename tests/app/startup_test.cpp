@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "model/target.h"
+#include "storage/database_manager.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -11,6 +13,20 @@ using testsupport::ProgramRunner;
 using testsupport::readFile;
 using testsupport::TestHome;
 
+// A database whose only target is on loopback, so that the program seeds no
+// demonstration hosts and probes nothing off the machine.
+void seedLoopbackTarget(const TestHome& home) {
+    std::filesystem::create_directories(home.dataDir());
+    DatabaseManager database;
+    ASSERT_TRUE(database.open(home.databaseFile().string()));
+    ASSERT_TRUE(database.migrate());
+    Target target;
+    target.hostname = "127.0.0.1";
+    target.services = {Service("Closed port", Protocol::TCP, 9)};
+    ASSERT_TRUE(database.saveTarget(target));
+    database.close();
+}
+
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
@@ -18,6 +34,7 @@ std::string trimmed(std::string text) {
 
 TEST(Startup, RunsRefusesASecondCopyAndQuitsCleanly) {
     TestHome home;
+    seedLoopbackTarget(home);
     ProgramRunner first(home);
     ASSERT_TRUE(first.start("first.txt"));
     ASSERT_TRUE(first.waitForWindow()) << readFile(first.outputFile());
@@ -51,6 +68,7 @@ TEST(Startup, RunsRefusesASecondCopyAndQuitsCleanly) {
 
 TEST(Startup, LockIsFreeAgainAfterTheFirstCopyEnds) {
     TestHome home;
+    seedLoopbackTarget(home);
     {
         ProgramRunner first(home);
         ASSERT_TRUE(first.start());
