@@ -3,6 +3,7 @@
 #include <wx/log.h>
 #include <wx/notifmsg.h>
 
+#include "alerting/status_icon.h"
 #include "logging/logger.h"
 
 namespace ui {
@@ -16,7 +17,7 @@ void DesktopAlarmOutputs::playAlarm() { sound_.play(); }
 void DesktopAlarmOutputs::showNotification(const std::string& title, const std::string& message) {
     auto notification = std::make_unique<wxNotificationMessage>(wxString::FromUTF8(title), wxString::FromUTF8(message),
                                                                 parent_, wxICON_INFORMATION);
-    if (notificationIcon_.IsOk()) notification->SetIcon(notificationIcon_);
+    if (const wxIcon icon = drawStatusIcon(32, 0); icon.IsOk()) notification->SetIcon(icon);
     notification_ = std::move(notification);
     // Without a notification service the toolkit would open an error box of its own.
     const wxLogNull quiet;
