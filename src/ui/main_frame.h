@@ -1,33 +1,140 @@
 #pragma once
 
 #include <wx/frame.h>
+#include <wx/panel.h>
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "model/scan_result.h"
+#include "model/target.h"
 
 class AppConfig;
+class Clock;
+class DatabaseManager;
 class OutageAlarm;
 class ScanScheduler;
+class TargetRegistry;
+class wxIconizeEvent;
+class wxStaticText;
 
 namespace ui {
 
+class CardPageView;
+class CircleIconButton;
 class DesktopAlarmOutputs;
+class HostListPanel;
+class MetricCard;
+class PageIndicator;
+class PagerArrowButton;
+class PulseLogo;
+class SidebarActionButton;
+class ThemedSeparator;
+class TrayIcon;
 
-// The program's main window.
+// The program's main window: the host list and its commands in a sidebar, the cards
+// of the selected target, the network-interface section and a bottom bar.
 class MainFrame : public wxFrame {
 public:
-    explicit MainFrame(std::shared_ptr<AppConfig> settings);
+    // `config` and `database` may be null. Tests pass a registry and a clock of
+    // their own; the program uses the process-wide ones.
+    MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<DatabaseManager> database);
+    MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<DatabaseManager> database,
+              TargetRegistry& registry, const Clock& clock);
     ~MainFrame() override;
 
     // The scheduler whose results this window takes; it outlives the window.
     void setScheduler(ScanScheduler* scheduler) { scheduler_ = scheduler; }
 
-private:
-    void onScanResults(wxCommandEvent& event);
+    void showTarget(std::size_t index);
+    void showNoTargets();
+    void reloadTargets(std::size_t wantedIndex);
+    void refreshUptimeCard(bool force);
+    void applyAppearance();
+    void relabel();
+    void onDeleteTarget(std::size_t index);
+    void updateTrayIcon();
+    void removeTrayIcon();
 
-    std::shared_ptr<AppConfig> settings_;
-    ScanScheduler* scheduler_ = nullptr;
+    // What the window shows, for tests.
+    const std::vector<Target>& targets() const { return targets_; }
+    std::size_t selectedTarget() const { return selectedTarget_; }
+    HostListPanel* hostList() const { return hostList_; }
+    CardPageView* cardPages() const { return cardPages_; }
+    MetricCard* uptimeCard() const { return uptimeCard_; }
+    const std::vector<MetricCard*>& serviceCards() const { return serviceCards_; }
+    MetricCard* trafficCard() const { return trafficCard_; }
+    MetricCard* adapterCard() const { return adapterCard_; }
+    wxPanel* contentPanel() const { return contentPanel_; }
+    TrayIcon* trayIcon() const { return trayIcon_.get(); }
+    int trayState() const { return trayState_; }
+
+private:
+    void buildSidebar();
+    void buildContent();
+    void fitInitialSize();
+    void restoreGeometry();
+    void wireHostList();
+    void refreshServiceCard(const Service& service, const Target& target, const ScanResult* result);
+    void updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
+                           const ScanResult* result);
+    void showNoAdapter();
+    wxString versionText() const;
+    void restoreFromTray();
+
+    void onScanResults(wxCommandEvent& event);
+    void onAddTarget();
+    void onEditTarget(std::size_t index);
+    void openSettings();
+    void toggleColorsPopup();
+    void openLog();
+    void openHelp();
+    void openAbout();
+    void openServiceDetail(std::size_t cardIndex);
+    void onClose(wxCloseEvent& event);
+    void onIconize(wxIconizeEvent& event);
+    void onSystemColours(wxSysColourChangedEvent& event);
+
+    std::shared_ptr<AppConfig> config_;
+    TargetRegistry& registry_;
+    const Clock& clock_;
+    wxPanel* sidebar_ = nullptr;
+    wxPanel* contentPanel_ = nullptr;
+    HostListPanel* hostList_ = nullptr;
+    PulseLogo* pulseLogo_ = nullptr;
+    SidebarActionButton* addTargetButton_ = nullptr;
+    SidebarActionButton* settingsButton_ = nullptr;
+    SidebarActionButton* colorsButton_ = nullptr;
+    ThemedSeparator* sidebarColumnSeparator_ = nullptr;
+    ThemedSeparator* sidebarRowSeparator_ = nullptr;
+    ThemedSeparator* contentSeparatorTop_ = nullptr;
+    ThemedSeparator* contentSeparatorBottom_ = nullptr;
+    std::unique_ptr<TrayIcon> trayIcon_;
+    int trayState_ = 0;
     std::unique_ptr<DesktopAlarmOutputs> alarmOutputs_;
     std::unique_ptr<OutageAlarm> alarm_;
+    MetricCard* uptimeCard_ = nullptr;
+    std::int64_t lastUptimeRefresh_ = 0;
+    std::vector<MetricCard*> serviceCards_;
+    MetricCard* trafficCard_ = nullptr;
+    MetricCard* adapterCard_ = nullptr;
+    PagerArrowButton* adapterPrevButton_ = nullptr;
+    PagerArrowButton* adapterNextButton_ = nullptr;
+    PageIndicator* adapterIndicator_ = nullptr;
+    wxStaticText* versionLabel_ = nullptr;
+    CircleIconButton* logButton_ = nullptr;
+    CircleIconButton* helpButton_ = nullptr;
+    CircleIconButton* aboutButton_ = nullptr;
+    std::shared_ptr<DatabaseManager> database_;
+    ScanScheduler* scheduler_ = nullptr;
+    std::vector<Target> targets_;
+    std::size_t selectedTarget_ = 0;
+    std::map<std::string, std::size_t> cardIndexByService_;
+    std::map<std::string, std::vector<double>> historyByService_;
+    CardPageView* cardPages_ = nullptr;
 };
 
 }  // namespace ui

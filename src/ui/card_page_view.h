@@ -1,0 +1,58 @@
+#pragma once
+
+#include <wx/panel.h>
+
+#include <vector>
+
+#include "ui/card_paging.h"
+
+class wxGridSizer;
+
+namespace ui {
+
+class MetricCard;
+class PageIndicator;
+class PagerArrowButton;
+
+// The cards of the selected target in a grid of fixed columns and as many rows as
+// fit, one page at a time, with previous/next arrows and a page indicator.
+class CardPageView : public wxPanel {
+public:
+    CardPageView(wxWindow* parent, int columns, int minRows, const wxSize& cardSize);
+
+    // The parent of every card handed to setCards.
+    wxPanel* gridPanel() const { return gridPanel_; }
+    // Takes the cards (children of gridPanel) and shows the first page.
+    void setCards(const std::vector<MetricCard*>& cards);
+    // Destroys every card.
+    void clearCards();
+    void applyTheme();
+    void goToPage(std::size_t page);
+
+    const std::vector<MetricCard*>& cards() const { return cards_; }
+    std::size_t page() const { return page_; }
+    std::size_t cardsPerPage() const { return cardsPerPage_; }
+    std::size_t pageCount() const;
+    PagerArrowButton* previousButton() const { return prevButton_; }
+    PagerArrowButton* nextButton() const { return nextButton_; }
+    PageIndicator* indicator() const { return indicator_; }
+
+private:
+    std::size_t computeCardsPerPage() const;
+    void layoutPage();
+    void updatePager();
+    void onGridSize(wxSizeEvent& event);
+
+    CardPaging paging_;
+    wxSize cardSize_;
+    wxPanel* gridPanel_;
+    wxGridSizer* grid_;
+    PagerArrowButton* prevButton_;
+    PagerArrowButton* nextButton_;
+    PageIndicator* indicator_;
+    std::vector<MetricCard*> cards_;
+    std::size_t page_ = 0;
+    std::size_t cardsPerPage_ = 0;
+};
+
+}  // namespace ui

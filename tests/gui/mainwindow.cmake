@@ -1,0 +1,8 @@
+# The main window on a real database in a temporary folder, driven on a private X
+# display; results arrive through the real scheduler on a scripted sensor.
+sw_add_test(NAME mainwindow_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/themed_gui_environment.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/main_window_gui_test.cpp
+  LIBS skerrywatch_ui
+  LABELS gui)
