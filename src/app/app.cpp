@@ -38,7 +38,7 @@ bool App::OnInit() {
 
     openDatabase();
 
-    mainFrame_ = new ui::MainFrame(settings_);
+    mainFrame_ = new ui::MainFrame(settings_, database_);
     mainFrame_->Show();
 
     scanEventSink_ = std::make_unique<ui::ScanEventSink>(mainFrame_);
