@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "loopback_servers.h"
+#include "support/program_runner.h"
+#include "probing/sensor.h"
+#include "test_certificates.h"
+#include "tls_test_server.h"
+
+namespace {
+
+using namespace probetest;
+
+const std::string kOkAnswer = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+
+// One CA hierarchy for the whole suite: root, intermediate, and the leaves of each case.
+class HttpsProbeTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder = std::make_unique<testsupport::TempDir>();
+        root = std::make_unique<Credential>(makeRootCa("Skerrywatch Test Root"));
+        intermediate = std::make_unique<Credential>(makeIntermediateCa("Skerrywatch Test Intermediate", *root));
+        writeCertificates(file("root.pem"), {root.get()});
+
+        const Credential good = makeLeaf({}, intermediate.get());
+        writeCertificates(file("good-chain.pem"), {&good, intermediate.get()});
+        writeCertificates(file("good-leaf-only.pem"), {&good});
+        writeKey(file("good-key.pem"), good);
+
+        const Credential selfSigned = makeLeaf({}, nullptr);
+        writeCertificates(file("self-signed.pem"), {&selfSigned});
+        writeKey(file("self-signed-key.pem"), selfSigned);
+
+        LeafOptions past;
+        past.validFromSeconds = -2 * 86400;
+        past.validUntilSeconds = -86400;
+        const Credential expired = makeLeaf(past, intermediate.get());
+        writeCertificates(file("expired-chain.pem"), {&expired, intermediate.get()});
+        writeKey(file("expired-key.pem"), expired);
+
+        LeafOptions elsewhere;
+        elsewhere.dnsNames = {"other.example"};
+        elsewhere.ipAddresses = {"192.0.2.1"};
+        const Credential wrongName = makeLeaf(elsewhere, intermediate.get());
+        writeCertificates(file("wrong-name-chain.pem"), {&wrongName, intermediate.get()});
+        writeKey(file("wrong-name-key.pem"), wrongName);
+    }
+
+    static void TearDownTestSuite()
+    {
+        intermediate.reset();
+        root.reset();
+        folder.reset();
+    }
+
+    static std::filesystem::path file(const std::string& name) { return folder->path() / name; }
+
+    std::unique_ptr<Sensor> trustingSensor() const { return createSensor(file("root.pem").string()); }
+
+    static inline std::unique_ptr<testsupport::TempDir> folder;
+    static inline std::unique_ptr<Credential> root;
+    static inline std::unique_ptr<Credential> intermediate;
+};
+
+TEST_F(HttpsProbeTest, TrustedChainIsAvailableByNameAndByAddress)
+{
+    TlsTestServer server(file("good-chain.pem"), file("good-key.pem"), kOkAnswer);
+    const std::unique_ptr<Sensor> sensor = trustingSensor();
+    for (const char* host : {"localhost", "127.0.0.1"}) {
+        const ProbeResult result = sensor->probeHttps(host, server.port(), 200, 1000);
+        EXPECT_EQ(result.status, ProbeStatus::Available) << host;
+        EXPECT_GE(result.latencyMs, 0) << host;
+        EXPECT_EQ(result.details, "HTTP:200") << host;
+    }
+}
+
+TEST_F(HttpsProbeTest, SendsTheServerNameAndTheSameRequestAsHttp)
+{
+    TlsTestServer server(file("good-chain.pem"), file("good-key.pem"), kOkAnswer);
+    ASSERT_EQ(trustingSensor()->probeHttps("localhost", server.port(), 200, 1000).status, ProbeStatus::Available);
+    EXPECT_EQ(server.lastServerName(), "localhost");
+    EXPECT_EQ(server.lastRequest(), "GET / HTTP/1.1\r\nHost: localhost\r\nConnection: close\r\n\r\n");
+}
+
+TEST_F(HttpsProbeTest, StatusCodesAreClassifiedAsOverHttp)
+{
+    TlsTestServer notFound(file("good-chain.pem"), file("good-key.pem"), "HTTP/1.1 404 Not Found\r\n\r\n");
+    const ProbeResult result = trustingSensor()->probeHttps("localhost", notFound.port(), 200, 1000);
+    EXPECT_EQ(result.status, ProbeStatus::Refused);
+    EXPECT_GE(result.latencyMs, 0);
+    EXPECT_EQ(result.details, "HTTP:404");
+}
+
+struct BadCertificateCase {
+    const char* name;
+    const char* chain;
+    const char* key;
+};
+
+class HttpsBadCertificateTest : public HttpsProbeTest, public ::testing::WithParamInterface<BadCertificateCase> {};
+
+TEST_P(HttpsBadCertificateTest, IsAnError)
+{
+    TlsTestServer server(file(GetParam().chain), file(GetParam().key), kOkAnswer);
+    const std::unique_ptr<Sensor> sensor = trustingSensor();
+    for (const char* host : {"localhost", "127.0.0.1"}) {
+        const ProbeResult result = sensor->probeHttps(host, server.port(), 200, 1000);
+        EXPECT_EQ(result.status, ProbeStatus::Error) << host;
+        EXPECT_EQ(result.latencyMs, -1) << host;
+        EXPECT_EQ(result.details, "") << host;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Certificates, HttpsBadCertificateTest,
+    ::testing::Values(BadCertificateCase{"self_signed", "self-signed.pem", "self-signed-key.pem"},
+                      BadCertificateCase{"expired", "expired-chain.pem", "expired-key.pem"},
+                      BadCertificateCase{"wrong_name", "wrong-name-chain.pem", "wrong-name-key.pem"},
+                      BadCertificateCase{"missing_intermediate", "good-leaf-only.pem", "good-key.pem"}),
+    [](const ::testing::TestParamInfo<BadCertificateCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(HttpsProbeTest, CaNotInTheTrustStoreIsAnError)
+{
+    TlsTestServer server(file("good-chain.pem"), file("good-key.pem"), kOkAnswer);
+    EXPECT_EQ(createSensor()->probeHttps("localhost", server.port(), 200, 1000).status, ProbeStatus::Error);
+}
+
+TEST_F(HttpsProbeTest, UnreadableExtraCaFileLeavesOnlyHttpsFailing)
+{
+    TlsTestServer server(file("good-chain.pem"), file("good-key.pem"), kOkAnswer);
+    const std::unique_ptr<Sensor> sensor = createSensor((folder->path() / "missing.pem").string());
+    ASSERT_NE(sensor, nullptr);
+    EXPECT_EQ(sensor->probeHttps("localhost", server.port(), 200, 1000).status, ProbeStatus::Error);
+    TcpListener listener;
+    EXPECT_EQ(sensor->probeTcp("127.0.0.1", listener.port(), 1000).status, ProbeStatus::Available);
+}
+
+TEST_F(HttpsProbeTest, ClosedPortIsRefused)
+{
+    ClosedTcpPort closed;
+    EXPECT_EQ(trustingSensor()->probeHttps("localhost", closed.port(), 200, 1000).status, ProbeStatus::Refused);
+}
+
+TEST_F(HttpsProbeTest, PlainHttpServerIsAnError)
+{
+    ScriptedTcpServer plain("127.0.0.1", answerWith(kOkAnswer));
+    EXPECT_EQ(trustingSensor()->probeHttps("localhost", plain.port(), 200, 1000).status, ProbeStatus::Error);
+}
+
+TEST_F(HttpsProbeTest, ServerSilentInTheHandshakeIsAnErrorWithinTheBound)
+{
+    constexpr std::int32_t kTimeoutMs = 400;
+    ScriptedTcpServer silent("127.0.0.1", streamWithoutEnd("", "", 20));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(trustingSensor()->probeHttps("localhost", silent.port(), 200, kTimeoutMs).status, ProbeStatus::Error);
+    // Generous slack: this guards against a probe that hangs, not against a slow one.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * kTimeoutMs + 1500));
+}
+
+}  // namespace
