@@ -473,7 +473,17 @@ TEST_F(ChoiceTest, ReadOnlyChoiceHoldsItsItems) {
     choice->SetSelection(1);
     EXPECT_EQ(choice->GetSelection(), 1);
     EXPECT_EQ(choice->GetValue(), "Two");
+}
+
+TEST_F(ChoiceTest, ArrowFillsTheWholeButtonHeight) {
+    // A shorter bitmap would leave strips of the parent's colour above and below it.
+    auto* choice = place(new ui::ThemedChoice(panel), {10, 10}, {160, 40});
+    EXPECT_EQ(choice->GetBitmapNormal().GetHeight(), choice->GetClientSize().y);
+    choice->SetSize(160, 48);
+    pump(50);
+    EXPECT_EQ(choice->GetBitmapNormal().GetHeight(), choice->GetClientSize().y);
     choice->restyle();
+    EXPECT_EQ(choice->GetBitmapNormal().GetHeight(), choice->GetClientSize().y);
 }
 
 TEST_F(ChoiceTest, SeparatorIsOneLineThick) {

@@ -3,6 +3,7 @@
 #include <wx/dcmemory.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "appearance/dip_scale.h"
@@ -18,10 +19,12 @@ constexpr int kTextInset = 6;
 constexpr int kArrowWidth = 22;
 constexpr int kArrowHeight = 20;
 
-// The drop-down arrow: a chevron in the text colour on the field colour.
-wxBitmap arrowBitmap(double scale, const wxColour& background, const wxColour& ink) {
+// The drop-down arrow: a chevron in the text colour on the field colour. The combo box
+// sizes its button to the bitmap and shows the parent's colour around it, so the bitmap
+// is at least as tall as the control.
+wxBitmap arrowBitmap(double scale, int controlHeight, const wxColour& background, const wxColour& ink) {
     const int width = static_cast<int>(std::lround(kArrowWidth * scale));
-    const int height = static_cast<int>(std::lround(kArrowHeight * scale));
+    const int height = std::max(static_cast<int>(std::lround(kArrowHeight * scale)), controlHeight);
     wxBitmap bitmap(width, height, 24);
     wxMemoryDC dc(bitmap);
     if (auto gc = beginWidgetPaint(dc, background)) {
@@ -38,6 +41,10 @@ ThemedChoice::ThemedChoice(wxWindow* parent, bool editable)
     : wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                            wxBORDER_NONE | (editable ? 0 : wxCB_READONLY), wxDefaultValidator, "comboBox") {
     restyle();
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        if (GetClientSize().y != arrowHeight_) updateArrow();
+        event.Skip();
+    });
 }
 
 ThemedChoice::~ThemedChoice() = default;
@@ -50,8 +57,14 @@ void ThemedChoice::restyle() {
         field->SetBackgroundColour(theme.Field());
         field->SetForegroundColour(theme.Text());
     }
-    SetButtonBitmaps(arrowBitmap(appearance::dipScale(this), theme.Field(), theme.Text()), false);
+    updateArrow();
     Refresh();
+}
+
+void ThemedChoice::updateArrow() {
+    const auto& theme = appearance::themeForPainting();
+    arrowHeight_ = GetClientSize().y;
+    SetButtonBitmaps(arrowBitmap(appearance::dipScale(this), arrowHeight_, theme.Field(), theme.Text()), false);
 }
 
 void ThemedChoice::PrepareBackground(wxDC& dc, const wxRect& rect, int flags) const {

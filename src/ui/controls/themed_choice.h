@@ -19,6 +19,11 @@ protected:
     void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     void OnDrawBackground(wxDC& dc, const wxRect& rect, int item, int flags) const override;
     wxCoord OnMeasureItem(size_t item) const override;
+
+private:
+    void updateArrow();
+
+    int arrowHeight_ = 0;  // the control height the arrow bitmap was made for
 };
 
 }  // namespace ui
