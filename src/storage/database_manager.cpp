@@ -35,13 +35,18 @@ bool DatabaseManager::open(const std::string& path) {
     close();
     createPrivateFile(path);
     sqlite3* connection = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    // Our own lock serialises every use of the connection, so SQLite's is not needed.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &connection, flags, nullptr) != SQLITE_OK) {
         log(LogLevel::Error, "Failed to open database '%s': %s", path.c_str(),
             connection ? sqlite3_errmsg(connection) : "out of memory");
         sqlite3_close(connection);
         return false;
     }
     db_ = connection;
+    // Rows are small and every result rewrites about six pages: small pages make each
+    // commit's write-ahead log a quarter of the size. It only takes effect on a new file.
+    exec("PRAGMA page_size=1024;");
     exec("PRAGMA journal_mode=WAL;");
     // With WAL this stays consistent after a crash or power loss and takes the
     // disk flush off every recorded result.
@@ -107,6 +112,13 @@ sqlite3_stmt* DatabaseManager::cachedStatement(const char* sql) {
     }
     statements_.emplace(sql, statement);
     return statement;
+}
+
+bool DatabaseManager::runCached(const char* sql, std::string* error) {
+    SqliteStatement statement(cachedStatement(sql));
+    if (statement && statement.run()) return true;
+    if (error) *error = sqlite3_errmsg(db_);
+    return false;
 }
 
 void DatabaseManager::finalizeStatements() {

@@ -70,6 +70,9 @@ private:
     // when it cannot be prepared. `sql` is always one of our constant texts.
     sqlite3_stmt* cachedStatement(const char* sql);
     void finalizeStatements();
+    // Runs one cached statement without results, such as BEGIN or COMMIT; on
+    // failure `error` (when given) receives the connection's message.
+    bool runCached(const char* sql, std::string* error = nullptr);
     bool saveTargetRows(const Target& target);
     void backfillDerivedTables();
     bool runNamed(const char* sql, const std::string& newName, const std::string& oldName, const Service& service,

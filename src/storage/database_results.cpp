@@ -89,12 +89,12 @@ bool DatabaseManager::saveScanResult(const ScanResult& result) {
     if (!db_) return false;
     // IMMEDIATE takes the write lock up front, so the transaction cannot fail
     // half-way for want of it.
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        log(LogLevel::Error, "Save scan result could not begin transaction: %s", sqlite3_errmsg(db_));
+    std::string error;
+    if (!runCached("BEGIN IMMEDIATE;", &error)) {
+        log(LogLevel::Error, "Save scan result could not begin transaction: %s", error.c_str());
         return false;
     }
     const char* failed = nullptr;
-    std::string error;
     struct Write {
         const char* sql;
         const char* prepareLabel;
@@ -115,13 +115,10 @@ bool DatabaseManager::saveScanResult(const ScanResult& result) {
             break;
         }
     }
-    if (!failed && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        failed = "commit";
-        error = sqlite3_errmsg(db_);
-    }
+    if (!failed && !runCached("COMMIT;", &error)) failed = "commit";
     if (failed) {
         log(LogLevel::Error, "Save scan result (%s) failed: %s", failed, error.c_str());
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        runCached("ROLLBACK;");
         return false;
     }
     return true;

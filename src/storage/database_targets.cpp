@@ -245,8 +245,9 @@ bool DatabaseManager::runNamed(const char* sql, const std::string& newName, cons
 bool DatabaseManager::updateService(const std::string& oldName, const Service& service) {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        log(LogLevel::Error, "Update service could not begin transaction: %s", sqlite3_errmsg(db_));
+    std::string error;
+    if (!runCached("BEGIN IMMEDIATE;", &error)) {
+        log(LogLevel::Error, "Update service could not begin transaction: %s", error.c_str());
         return false;
     }
     const bool renamed = oldName != service.name;
@@ -262,7 +263,6 @@ bool DatabaseManager::updateService(const std::string& oldName, const Service& s
         {kRenameDaily, "daily rollup", true},
     };
     const char* failed = nullptr;
-    std::string error;
     for (const Step& step : kSteps) {
         if (step.onRenameOnly && !renamed) continue;
         if (!runNamed(step.sql, service.name, oldName, service, error)) {
@@ -270,13 +270,10 @@ bool DatabaseManager::updateService(const std::string& oldName, const Service& s
             break;
         }
     }
-    if (!failed && sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        failed = "commit";
-        error = sqlite3_errmsg(db_);
-    }
+    if (!failed && !runCached("COMMIT;", &error)) failed = "commit";
     if (failed) {
         log(LogLevel::Error, "Update service (%s) failed: %s", failed, error.c_str());
-        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        runCached("ROLLBACK;");
         return false;
     }
     if (renamed) log(LogLevel::Info, "Service '%s' renamed to '%s'", oldName.c_str(), service.name.c_str());
