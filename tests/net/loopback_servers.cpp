@@ -8,10 +8,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
-
-#include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace probetest {
 
@@ -30,22 +28,18 @@ Socket& Socket::operator=(Socket&& other) noexcept
     return *this;
 }
 
-Socket boundSocket(int type, const std::string& address)
+Socket boundSocket(int type, const std::string& address, std::uint16_t port)
 {
     Socket socket(::socket(AF_INET, type | SOCK_CLOEXEC, 0));
-    if (socket.get() < 0) {
-        ADD_FAILURE() << "socket: " << std::strerror(errno);
-        std::abort();
-    }
+    if (socket.get() < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
     const int on = 1;
     ::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in local{};
     local.sin_family = AF_INET;
+    local.sin_port = htons(port);
     if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
-        ::bind(socket.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        ADD_FAILURE() << "bind " << address << ": " << std::strerror(errno);
-        std::abort();
-    }
+        ::bind(socket.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+        throw std::runtime_error("bind " + address + ": " + std::strerror(errno));
     return socket;
 }
 
@@ -74,8 +68,8 @@ TcpListener::TcpListener(const std::string& address, int backlog)
     ::listen(socket_.get(), backlog);
 }
 
-UdpResponder::UdpResponder(const std::string& address, bool silent, std::string reply)
-    : socket_(boundSocket(SOCK_DGRAM, address)),
+UdpResponder::UdpResponder(const std::string& address, bool silent, std::string reply, std::uint16_t port)
+    : socket_(boundSocket(SOCK_DGRAM, address, port)),
       port_(localPort(socket_.get())),
       silent_(silent),
       reply_(std::move(reply)),

@@ -29,8 +29,8 @@ private:
     int fd_ = -1;
 };
 
-// A socket of `type` bound to `address` and a free port; aborts the test on failure.
-Socket boundSocket(int type, const std::string& address);
+// A socket of `type` bound to `address` and `port` (0: a free one); throws on failure.
+Socket boundSocket(int type, const std::string& address, std::uint16_t port = 0);
 std::uint16_t localPort(int fd);
 
 // A TCP port that is bound but not listening, so every SYN is answered with a reset.
@@ -61,7 +61,7 @@ private:
 // Receives datagrams and, unless silent, answers each with `reply`.
 class UdpResponder {
 public:
-    UdpResponder(const std::string& address, bool silent, std::string reply = {});
+    UdpResponder(const std::string& address, bool silent, std::string reply = {}, std::uint16_t port = 0);
     ~UdpResponder();
     std::uint16_t port() const { return port_; }
     // Every datagram received so far.

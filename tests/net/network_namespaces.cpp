@@ -1,0 +1,162 @@
+#include "network_namespaces.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace probetest {
+
+namespace {
+
+std::atomic<int> pairCounter{0};
+
+std::optional<std::string> findProgram(const std::string& name)
+{
+    for (const char* folder : {"/usr/sbin", "/sbin", "/usr/bin", "/bin"}) {
+        const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool runProgram(const std::vector<std::string>& argv, std::string* output)
+{
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    std::vector<char*> arguments;
+    for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0].c_str(), &actions, nullptr, arguments.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    std::string text;
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    if (output) *output = text;
+    if (spawned != 0) return false;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<std::string> NamespacePair::unavailableReason()
+{
+    if (::geteuid() != 0) return "network namespace tests need root";
+    if (!findProgram("ip")) return "network namespace tests need the ip command (iproute2)";
+    if (!findProgram("nft")) return "network namespace tests need the nft command (nftables)";
+    return std::nullopt;
+}
+
+NamespacePair::NamespacePair()
+{
+    const std::string tag = std::to_string(::getpid()) + "n" + std::to_string(pairCounter++);
+    client_ = "swprobe-" + tag + "-client";
+    server_ = "swprobe-" + tag + "-server";
+    const std::string clientLink = "swp" + tag + "c";
+    const std::string serverLink = "swp" + tag + "s";
+    try {
+        for (const std::string* name : {&client_, &server_}) {
+            ip({"netns", "add", *name});
+            created_.push_back(*name);
+        }
+        ip({"link", "add", clientLink, "netns", client_, "type", "veth", "peer", "name", serverLink, "netns",
+            server_});
+        ip({"-n", client_, "addr", "add", std::string(kClientAddress) + "/30", "dev", clientLink});
+        ip({"-n", server_, "addr", "add", std::string(kServerAddress) + "/30", "dev", serverLink});
+        for (const auto& [space, link] : {std::pair{client_, clientLink}, std::pair{server_, serverLink}}) {
+            ip({"-n", space, "link", "set", "lo", "up"});
+            ip({"-n", space, "link", "set", link, "up"});
+        }
+    } catch (...) {
+        for (const std::string& name : created_) runProgram({*findProgram("ip"), "netns", "delete", name});
+        throw;
+    }
+}
+
+NamespacePair::~NamespacePair()
+{
+    // Deleting a namespace removes its end of the veth pair, and so the pair.
+    for (const std::string& name : created_) runProgram({*findProgram("ip"), "netns", "delete", name});
+}
+
+void NamespacePair::ip(const std::vector<std::string>& arguments) const
+{
+    std::vector<std::string> argv{*findProgram("ip")};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::string output;
+    if (!runProgram(argv, &output)) {
+        std::string command;
+        for (const std::string& part : argv) command += part + " ";
+        throw std::runtime_error(command + "failed: " + output);
+    }
+}
+
+void NamespacePair::loadServerRules(const std::string& ruleset) const
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / (server_ + "-" + std::to_string(pairCounter++) + ".nft");
+    std::ofstream(file) << ruleset;
+    std::string output;
+    const bool loaded = runProgram({*findProgram("ip"), "netns", "exec", server_, *findProgram("nft"), "-f", file.string()}, &output);
+    std::filesystem::remove(file);
+    if (!loaded) throw std::runtime_error("nft -f failed: " + output);
+}
+
+void NamespacePair::setClientSysctl(const std::string& name, const std::string& value) const
+{
+    inClient([&] {
+        std::ofstream file("/proc/sys/net/" + name);
+        file << value;
+        file.close();
+        if (!file) throw std::runtime_error("cannot set net/" + name);
+    });
+}
+
+void NamespacePair::inClient(const std::function<void()>& work) const
+{
+    inNamespace(client_, work);
+}
+
+void NamespacePair::inServer(const std::function<void()>& work) const
+{
+    inNamespace(server_, work);
+}
+
+void NamespacePair::inNamespace(const std::string& name, const std::function<void()>& work)
+{
+    std::exception_ptr failure;
+    std::thread thread([&] {
+        try {
+            const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+            const bool entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+            if (fd >= 0) ::close(fd);
+            if (!entered) throw std::runtime_error("cannot enter namespace " + name);
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace probetest

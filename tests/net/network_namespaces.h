@@ -1,0 +1,51 @@
+#pragma once
+
+// Two network namespaces joined by a veth pair, made for one test and removed
+// after it: "client" (10.231.0.1) where the probes run, "server" (10.231.0.2)
+// where the peers and the nftables rules live. The addresses exist only inside
+// these namespaces.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace probetest {
+
+// Runs a program (no shell) and waits for it; false when it fails. Its output
+// goes to `output` when given.
+bool runProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+class NamespacePair {
+public:
+    static constexpr const char* kClientAddress = "10.231.0.1";
+    static constexpr const char* kServerAddress = "10.231.0.2";
+
+    // Why such namespaces cannot be made here (not root, ip or nft missing); nothing when they can.
+    static std::optional<std::string> unavailableReason();
+
+    // Throws std::runtime_error when a step fails; what was made is removed again.
+    NamespacePair();
+    ~NamespacePair();
+    NamespacePair(const NamespacePair&) = delete;
+    NamespacePair& operator=(const NamespacePair&) = delete;
+
+    // Loads an nftables ruleset (the text of an `nft -f` file) into the server namespace.
+    void loadServerRules(const std::string& ruleset) const;
+    // Writes a file below /proc/sys/net (for example "ipv4/ping_group_range") in the client namespace.
+    void setClientSysctl(const std::string& name, const std::string& value) const;
+
+    // Runs `work` on a thread of its own that has entered the namespace, and waits for it.
+    void inClient(const std::function<void()>& work) const;
+    void inServer(const std::function<void()>& work) const;
+
+private:
+    void ip(const std::vector<std::string>& arguments) const;
+    static void inNamespace(const std::string& name, const std::function<void()>& work);
+
+    std::string client_;
+    std::string server_;
+    std::vector<std::string> created_;
+};
+
+}  // namespace probetest
