@@ -19,6 +19,10 @@ run: build
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Pictures of the main window in the five themes, in $(BUILD_DIR)/screenshots.
+screenshots: build
+	scripts/screenshots $(BUILD_DIR)
+
 pot: configure
 	cmake --build $(BUILD_DIR) --target pot
 

@@ -6,3 +6,7 @@ sw_add_test(NAME mainwindow_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/main_window_gui_test.cpp
   LIBS skerrywatch_ui
   LABELS gui)
+
+# Seeds the database that `make screenshots` starts the program on.
+add_executable(mainwindow_screenshot_seed ${CMAKE_CURRENT_LIST_DIR}/screenshot_seed.cpp)
+target_link_libraries(mainwindow_screenshot_seed PRIVATE skerrywatch_core sw_warnings)

@@ -6,4 +6,5 @@ sw_add_test(NAME mainwindow_logic_tests
     ${CMAKE_CURRENT_LIST_DIR}/card_paging_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/result_texts_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_icon_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/metric_card_layout_test.cpp
   LIBS skerrywatch_ui)
