@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "storage_test_support.h"
 
@@ -18,21 +20,33 @@ unsigned modeOf(const std::filesystem::path& path) {
     return info.st_mode & 0777;
 }
 
+// The unshare options that give a process a network namespace of its own, or
+// nothing when this machine does not allow it.
+std::optional<std::string> networkNamespaceOptions() {
+    if (!std::filesystem::exists("/usr/bin/unshare")) return std::nullopt;
+    if (::geteuid() == 0) return "--net";
+    if (std::system("unshare --user --map-root-user --net true >/dev/null 2>&1") == 0)
+        return "--user --map-root-user --net";
+    return std::nullopt;
+}
+
 // A fresh start seeds public demonstration hosts, which the program would go on
 // to probe. Inside a network namespace of its own it has only a loopback that is
 // down, so nothing leaves the machine.
-std::filesystem::path isolatedLauncher(const TestHome& home) {
+std::filesystem::path isolatedLauncher(const TestHome& home, const std::string& options) {
     const auto script = home.home() / "skerrywatch-offline";
-    std::ofstream(script) << "#!/bin/sh\nexec unshare --net -- " << SW_BINARY_DIR "/skerrywatch" << "\n";
+    std::ofstream(script) << "#!/bin/sh\nexec unshare " << options << " -- " << SW_BINARY_DIR "/skerrywatch" << "\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     return script;
 }
 
 TEST(StartupDatabase, FreshHomeCreatesTheDatabaseAndSeedsIt) {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the program a network namespace of its own";
-    if (!std::filesystem::exists("/usr/bin/unshare")) GTEST_SKIP() << "unshare (util-linux) is not installed";
+    const auto options = networkNamespaceOptions();
+    if (!options)
+        GTEST_SKIP() << "cannot give the program a network namespace of its own (needs root or user "
+                        "namespaces, and unshare from util-linux)";
     TestHome home;
-    ProgramRunner program(home, isolatedLauncher(home).string());
+    ProgramRunner program(home, isolatedLauncher(home, *options).string());
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("[INFO] database opened: " + home.databaseFile().string()))
         << readFile(program.outputFile());
