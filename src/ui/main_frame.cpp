@@ -394,7 +394,8 @@ void MainFrame::showNoAdapter() {
 }
 
 void MainFrame::applyAppearance() {
-    if (config_) {
+    // Without a theme registry there is no palette state worth keeping.
+    if (config_ && appearance::activeThemeRegistry()) {
         config_->setTheme(appearance::currentThemeIndex());
         config_->setSaturation(appearance::saturationLevel());
         config_->setBloom(appearance::bloom());
