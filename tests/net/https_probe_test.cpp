@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "loopback_servers.h"
 #include "support/program_runner.h"
@@ -91,6 +93,23 @@ TEST_F(HttpsProbeTest, StatusCodesAreClassifiedAsOverHttp)
     EXPECT_EQ(result.status, ProbeStatus::Refused);
     EXPECT_GE(result.latencyMs, 0);
     EXPECT_EQ(result.details, "HTTP:404");
+}
+
+TEST_F(HttpsProbeTest, OneSensorVerifiesOnManyThreadsAtOnce)
+{
+    TlsTestServer server(file("good-chain.pem"), file("good-key.pem"), kOkAnswer);
+    const std::unique_ptr<Sensor> sensor = trustingSensor();
+    std::atomic<int> available{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t) {
+        workers.emplace_back([&] {
+            for (int n = 0; n < 5; ++n)
+                if (sensor->probeHttps("localhost", server.port(), 200, 2000).status == ProbeStatus::Available)
+                    ++available;
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(available.load(), 40);
 }
 
 struct BadCertificateCase {
