@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-#include "appearance/colour_math.h"
 #include "appearance/dip_scale.h"
 #include "appearance/fonts.h"
 #include "appearance/palette.h"
@@ -16,7 +15,7 @@
 #include "logging/logger.h"
 #include "ui/controls/cairo_text_outline.h"
 #include "ui/controls/project_website.h"
-#include "ui/controls/pulse_logo_motion.h"
+#include "ui/controls/pulse_logo_painter.h"
 #include "ui/controls/widget_paint.h"
 
 namespace ui {
@@ -26,37 +25,6 @@ namespace {
 constexpr int kMinimumHeight = 74;
 constexpr int kFrameMs = 33;
 constexpr const char* kWordMark = "QX";
-
-wxGraphicsPath outlinePath(wxGraphicsContext& gc, const TextOutline& outline, double left, double top) {
-    wxGraphicsPath path = gc.CreatePath();
-    const auto& items = outline.items;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const OutlineItem& item = items[i];
-        switch (item.kind) {
-            case OutlineKind::Move: path.MoveToPoint(left + item.x, top + item.y); break;
-            case OutlineKind::Line: path.AddLineToPoint(left + item.x, top + item.y); break;
-            case OutlineKind::Curve:
-                if (i + 2 < items.size()) {
-                    const OutlineItem& second = items[i + 1];
-                    const OutlineItem& end = items[i + 2];
-                    path.AddCurveToPoint(left + item.x, top + item.y, left + second.x, top + second.y, left + end.x,
-                                         top + end.y);
-                    i += 2;
-                }
-                break;
-        }
-        if (items[i].closesFigure) path.CloseSubpath();
-    }
-    return path;
-}
-
-void strokeGlow(wxGraphicsContext& gc, const wxGraphicsPath& path, const wxColour& colour, double strength,
-                double baseWidth, bool dark, double scale) {
-    for (const GlowStroke& stroke : glowStrokes(strength, baseWidth, dark, scale)) {
-        gc.SetPen(roundPen(gc, withAlpha(colour, stroke.alpha), stroke.width));
-        gc.StrokePath(path);
-    }
-}
 
 }  // namespace
 
@@ -158,72 +126,11 @@ void PulseLogo::onPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     auto gc = beginWidgetPaint(dc, background);
     if (!gc) return;
-
-    const double s = appearance::dipScale(this);
-    const bool dark = theme.IsDark();
-    const wxSize size = GetClientSize();
-    const wxColour accent = appearance::EffectiveAccent();
-    const double seconds = elapsedSeconds();
-    const double phase = breathingPhase(seconds);
-
-    const auto& mark = outline(*gc, s);
-    const wxFont& font = font_;
-    double markWidth = 0, markHeight = 0;
-    if (mark) {
-        markWidth = mark->width;
-        markHeight = mark->height;
-    } else {
-        gc->SetFont(font, accent);
-        gc->GetTextExtent(kWordMark, &markWidth, &markHeight);
-    }
-    const PulseLayout layout = pulseLayout(size.x, size.y, static_cast<int>(markWidth), s);
-
-    if (layout.hasWaves()) {
-        const wxColour waveInk = accent.ChangeLightness(dark ? 115 : 100);
-        const auto& waves = pulseWaves();
-        for (std::size_t w = 0; w < waves.size(); ++w) {
-            const auto points = sampleWave(layout, waves[w], seconds, s);
-            wxGraphicsPath path = gc->CreatePath();
-            path.MoveToPoint(points.front().x, points.front().y);
-            for (std::size_t i = 1; i < points.size(); ++i) path.AddLineToPoint(points[i].x, points[i].y);
-            const bool mainWave = w + 1 == waves.size();
-            if (mainWave && appearance::bloom()) strokeGlow(*gc, path, waveInk, 1.0, 2 * s, dark, s);
-            gc->SetPen(roundPen(*gc, withAlpha(waveInk, waves[w].alpha), s * waves[w].lineWidth));
-            gc->StrokePath(path);
-        }
-
-        const WavePoint dot = travellingDot(layout, phase, seconds, s);
-        const double radius = 11 * s;
-        wxGraphicsGradientStops stops(withAlpha(accent, 190), withAlpha(accent, 0));
-        stops.Add(withAlpha(accent, 90), 0.35f);
-        stops.Add(withAlpha(accent, 26), 0.65f);
-        gc->SetPen(*wxTRANSPARENT_PEN);
-        gc->SetBrush(gc->CreateRadialGradientBrush(dot.x, dot.y, dot.x, dot.y, radius, stops));
-        gc->DrawEllipse(dot.x - radius, dot.y - radius, 2 * radius, 2 * radius);
-        const double core = 2.6 * s;
-        gc->SetBrush(wxBrush(accent.ChangeLightness(dark ? 165 : 100)));
-        gc->DrawEllipse(dot.x - core, dot.y - core, 2 * core, 2 * core);
-    }
-
-    const double strength = wordMarkStrength(phase, hovered_);
-    const wxColour fill = dark ? appearance::mixColour(background, accent, 0.42 * strength + 0.16)
-                               : appearance::mixColour(background, accent, 0.38 * strength + 0.12);
-    const wxColour ink = appearance::mixColour(appearance::mixColour(background, accent, dark ? 0.55 : 0.45),
-                                               accent.ChangeLightness(dark ? 150 : 100), strength);
-    const double top = layout.centreY - markHeight / 2;
-    if (!mark) {
-        gc->SetFont(font, ink);
-        gc->DrawText(kWordMark, layout.markLeft, top);
-        return;
-    }
-    const wxGraphicsPath path = outlinePath(*gc, *mark, layout.markLeft, top);
-    if (appearance::bloom()) strokeGlow(*gc, path, ink, strength, 1.4 * s, dark, s);
-    gc->SetBrush(wxBrush(fill));
-    gc->FillPath(path, wxWINDING_RULE);
-    wxGraphicsPenInfo pen(ink, 1.4 * s);
-    pen.Join(wxJOIN_ROUND);
-    gc->SetPen(gc->CreatePen(pen));
-    gc->StrokePath(path);
+    const double scale = appearance::dipScale(this);
+    const auto& mark = outline(*gc, scale);
+    const PulseFrame frame{GetClientSize(), scale,           elapsedSeconds(), hovered_,
+                           theme.IsDark(),  appearance::bloom(), background,    appearance::EffectiveAccent()};
+    drawPulseLogo(*gc, frame, mark, font_);
 }
 
 }  // namespace ui

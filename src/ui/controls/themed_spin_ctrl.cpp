@@ -105,7 +105,7 @@ bool ThemedSpinCtrl::Enable(bool enable) {
 
 wxSize ThemedSpinCtrl::DoGetBestSize() const {
     const double s = appearance::dipScale(this);
-    if (!text_ || !text_->IsShown()) {
+    if (!text_) {
         return wxSize(static_cast<int>(kWidthWithoutField * s), static_cast<int>(kMinimumHeight * s));
     }
     const int sample = text_->GetTextExtent(spinWidthSample(limits_.maximum)).x;

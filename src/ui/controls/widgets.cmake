@@ -11,6 +11,7 @@ target_sources(skerrywatch_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/pager_arrow_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pulse_logo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pulse_logo_motion.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pulse_logo_painter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/scroll_bar_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sidebar_action_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/sidebar_layout.cpp
