@@ -5,6 +5,11 @@
 #include <wx/log.h>
 #include <wx/settings.h>
 
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <utility>
+
 #include "app/paths.h"
 #include "appearance/font_family_name.h"
 #include "i18n/languages.h"
@@ -17,19 +22,19 @@ constexpr const char* kHeadlineFace = "Michroma";
 constexpr const char* kHeadlineFile = "Michroma-Regular.ttf";
 constexpr const char* kCyrillicFile = "HeadlineCyrillic.ttf";
 
-bool fontsSetUp = false;
-bool headlineAvailable = false;
-bool cyrillicHeadlineAvailable = false;
-std::string cyrillicFaceName;
-
-bool interfaceIsUkrainian() { return currentLanguage() == "uk"; }
+bool isUkrainianCode(const std::string& code) { return code == "uk"; }
 
 bool fileExists(const std::string& path) { return wxFileName::FileExists(wxString::FromUTF8(path)); }
 
-// The toolkit's own complaints about a font file are kept out of the user's way.
+// The toolkit's own complaints about a font file are kept out of the user's way, and
+// its list of face names is dropped so that the new face can be found.
 bool registerPrivateFont(const std::string& path) {
     wxLogNull quiet;
     const bool added = wxFont::AddPrivateFont(wxString::FromUTF8(path));
+    // Pango keeps the faces it has seen; a font added after the first text was laid
+    // out stays invisible until its font map is told.
+    PangoFontMap* fontMap = pango_cairo_font_map_get_default();
+    if (added && PANGO_IS_FC_FONT_MAP(fontMap)) pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(fontMap));
     wxFontEnumerator::InvalidateCache();
     return added;
 }
@@ -38,23 +43,47 @@ bool faceIsValid(const std::string& face) {
     return wxFontEnumerator::IsValidFacename(wxString::FromUTF8(face));
 }
 
-void setUpHeadline() {
-    const std::string path = assetPath("fonts", kHeadlineFile);
-    headlineAvailable = fileExists(path) && registerPrivateFont(path) && faceIsValid(kHeadlineFace);
-    if (!headlineAvailable)
+wxFont faceFont(const wxString& face, int pointSize, int weight) {
+    wxFont font(wxFontInfo(pointSize).FaceName(face));
+    if (font.IsOk()) font.SetNumericWeight(weight);
+    return font;
+}
+
+HeadlineFonts& processFonts() {
+    static HeadlineFonts fonts(wxFileName(wxString::FromUTF8(assetPath("fonts", kHeadlineFile)))
+                                   .GetPath()
+                                   .utf8_string());
+    return fonts;
+}
+
+}  // namespace
+
+HeadlineFonts::HeadlineFonts(std::string fontsFolder) : folder_(std::move(fontsFolder)) {}
+
+bool HeadlineFonts::setUp(const std::string& languageCode) {
+    if (setUp_) return headlineAvailable_;
+    setUp_ = true;
+    if (isUkrainianCode(languageCode)) setUpCyrillic();
+    else setUpHeadline();
+    return headlineAvailable_;
+}
+
+void HeadlineFonts::setUpHeadline() {
+    const std::string path = folder_ + "/" + kHeadlineFile;
+    headlineAvailable_ = fileExists(path) && registerPrivateFont(path) && faceIsValid(kHeadlineFace);
+    if (!headlineAvailable_)
         log(LogLevel::Error, "Headline font not available from %s; falling back to the system UI font",
             path.c_str());
 }
 
-void setUpCyrillicHeadline() {
-    const std::string path = assetPath("fonts", kCyrillicFile);
+void HeadlineFonts::setUpCyrillic() {
+    const std::string path = folder_ + "/" + kCyrillicFile;
     if (!fileExists(path)) {
         log(LogLevel::Info, "No %s shipped; Cyrillic headings will use the UI font", kCyrillicFile);
         return;
     }
     if (!registerPrivateFont(path)) {
-        log(LogLevel::Error, "%s could not be registered; Cyrillic headings will use the UI font",
-            path.c_str());
+        log(LogLevel::Error, "%s could not be registered; Cyrillic headings will use the UI font", path.c_str());
         return;
     }
     const std::string family = readFontFamilyName(path);
@@ -64,45 +93,34 @@ void setUpCyrillicHeadline() {
         return;
     }
     if (!faceIsValid(family)) {
-        log(LogLevel::Error, "The face '%s' declared by %s is not available; Cyrillic headings will use the UI font",
+        log(LogLevel::Error,
+            "The face '%s' declared by %s is not available; Cyrillic headings will use the UI font",
             family.c_str(), path.c_str());
-        cyrillicFaceName.clear();
+        cyrillicFace_.clear();
         return;
     }
-    cyrillicHeadlineAvailable = true;
-    cyrillicFaceName = family;
+    cyrillicAvailable_ = true;
+    cyrillicFace_ = family;
     log(LogLevel::Info, "Cyrillic headline face '%s' is available", family.c_str());
 }
 
-wxFont faceFont(const wxString& face, int pointSize, int weight) {
-    wxFont font(wxFontInfo(pointSize).FaceName(face));
-    if (font.IsOk()) font.SetNumericWeight(weight);
-    return font;
-}
-
-}  // namespace
-
-bool setUpFonts() {
-    if (fontsSetUp) return headlineAvailable;
-    fontsSetUp = true;
-    if (interfaceIsUkrainian()) setUpCyrillicHeadline();
-    else setUpHeadline();
-    return headlineAvailable;
-}
-
-wxFont headlineFont(int pointSize, int weight) {
-    if (interfaceIsUkrainian() && cyrillicHeadlineAvailable) {
-        const wxFont font = faceFont(wxString::FromUTF8(cyrillicFaceName), pointSize, weight);
-        if (font.IsOk()) return font;
+wxFont HeadlineFonts::font(const std::string& languageCode, int pointSize, int weight) const {
+    if (isUkrainianCode(languageCode) && cyrillicAvailable_) {
+        const wxFont cyrillic = faceFont(wxString::FromUTF8(cyrillicFace_), pointSize, weight);
+        if (cyrillic.IsOk()) return cyrillic;
     }
-    if (headlineAvailable) {
-        const wxFont font = faceFont(kHeadlineFace, pointSize, weight);
-        if (font.IsOk()) return font;
+    if (headlineAvailable_) {
+        const wxFont headline = faceFont(kHeadlineFace, pointSize, weight);
+        if (headline.IsOk()) return headline;
     }
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.SetPointSize(pointSize);
-    font.SetNumericWeight(weight);
-    return font;
+    wxFont system = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    system.SetPointSize(pointSize);
+    system.SetNumericWeight(weight);
+    return system;
 }
+
+bool setUpFonts() { return processFonts().setUp(currentLanguage()); }
+
+wxFont headlineFont(int pointSize, int weight) { return processFonts().font(currentLanguage(), pointSize, weight); }
 
 }  // namespace appearance
