@@ -433,6 +433,22 @@ TEST_F(SidebarWidgetsTest, CircleButtonCallsBackAndHovers) {
     EXPECT_FALSE(button->isHovered());
 }
 
+TEST_F(SidebarWidgetsTest, GlyphInkIsMeasuredInsideTheTextBox) {
+    wxFont font = panel->GetFont();
+    font.SetNumericWeight(700);
+    const auto question = ui::measureGlyphInk("?", font);
+    ASSERT_TRUE(question);
+    const wxSize box = panel->GetTextExtent("?");
+    EXPECT_GT(question->width, 0);
+    EXPECT_GT(question->height, 0);
+    EXPECT_GE(question->left, 0);
+    EXPECT_GE(question->top, 0);
+    EXPECT_LE(question->left + question->width, box.x + 1);
+    EXPECT_LE(question->top + question->height, box.y + 1);
+    // A glyph without ink falls back to its text box.
+    EXPECT_FALSE(ui::measureGlyphInk(" ", font));
+}
+
 using PulseLogoTest = WidgetFrame;
 
 TEST_F(PulseLogoTest, AnimatesWhileShownAndRestartsItsCycleWhenShownAgain) {

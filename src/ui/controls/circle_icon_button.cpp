@@ -20,8 +20,9 @@ constexpr int kSize = 26;
 constexpr int kDiameter = 20;
 constexpr int kInkMargin = 4;
 
-// Draws the glyph in black on white and finds the pixels it inked.
-std::optional<InkBox> measureInk(const wxString& glyph, const wxFont& font) {
+}  // namespace
+
+std::optional<InkBox> measureGlyphInk(const wxString& glyph, const wxFont& font) {
     wxMemoryDC probe;
     probe.SetFont(font);
     const wxSize extent = probe.GetTextExtent(glyph);
@@ -36,8 +37,6 @@ std::optional<InkBox> measureInk(const wxString& glyph, const wxFont& font) {
     const wxImage image = bitmap.ConvertToImage();
     return findInkBox(image.GetData(), image.GetWidth(), image.GetHeight(), kInkMargin);
 }
-
-}  // namespace
 
 CircleIconButton::CircleIconButton(wxWindow* parent, const wxString& glyph, const wxString& toolTip)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE,
@@ -79,7 +78,7 @@ const std::optional<InkBox>& CircleIconButton::inkBox(const wxFont& font) {
     const std::string key = inkBoxCacheKey(font.GetNativeFontInfoDesc().utf8_string(), GetContentScaleFactor());
     if (key != inkKey_) {
         inkKey_ = key;
-        ink_ = measureInk(glyph_, font);
+        ink_ = measureGlyphInk(glyph_, font);
     }
     return ink_;
 }

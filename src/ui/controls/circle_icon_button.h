@@ -10,6 +10,10 @@
 
 namespace ui {
 
+// Draws the glyph in black on white and finds the pixels it inked; none for a glyph
+// without ink such as a space.
+std::optional<InkBox> measureGlyphInk(const wxString& glyph, const wxFont& font);
+
 // A small round button showing one glyph, centred by its ink.
 class CircleIconButton : public wxPanel {
 public:
