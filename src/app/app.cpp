@@ -1,7 +1,6 @@
 #include "app/app.h"
 
 #include <glib-unix.h>
-#include <wx/msgdlg.h>
 
 #include <csignal>
 #include <stdexcept>
@@ -9,6 +8,8 @@
 
 #include "app/paths.h"
 #include "app/single_instance_guard.h"
+#include "appearance/fonts.h"
+#include "appearance/palette.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
 #include "logging/console_logger.h"
@@ -17,6 +18,7 @@
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "ui/main_frame.h"
+#include "ui/message_dialog.h"
 
 App::~App() {
     scheduler_.reset();
@@ -33,6 +35,12 @@ bool App::OnInit() {
     settings_ = std::make_shared<AppConfig>();
     settings_->load();
     applyLanguage(settings_->language());
+
+    appearance::setUpFonts();
+    // The new registry is installed before the old one, if any, goes.
+    themeRegistry_ = std::make_unique<appearance::ThemeRegistry>();
+    appearance::applyAppearanceSettings(settings_->theme(), settings_->saturation(), settings_->bloom(),
+                                        settings_->boldBorders());
 
     if (refuseSecondInstance()) return false;
 
@@ -80,7 +88,7 @@ bool App::refuseSecondInstance() {
     instanceGuard_ = std::make_unique<SingleInstanceGuard>(kSingleInstanceLockName);
     if (!instanceGuard_->alreadyRunning()) return false;
     log(LogLevel::Info, "single instance: another Skerrywatch already holds the lock - aborting startup");
-    wxMessageBox("Skerrywatch is already running.", "Skerrywatch", wxOK | wxICON_INFORMATION);
+    ui::showInfo(nullptr, "Skerrywatch", "Skerrywatch is already running.");
     return true;
 }
 

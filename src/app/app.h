@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/single_instance_guard.h"
+#include "appearance/theme_registry.h"
 #include "scheduling/scan_scheduler.h"
 #include "ui/scan_event_sink.h"
 
@@ -27,6 +28,7 @@ private:
     void openDatabase();
     void requestQuit();
 
+    std::unique_ptr<appearance::ThemeRegistry> themeRegistry_;
     std::unique_ptr<SingleInstanceGuard> instanceGuard_;
     std::shared_ptr<AppConfig> settings_;
     std::shared_ptr<DatabaseManager> database_;
