@@ -167,6 +167,7 @@ protected:
             "  svc_name TEXT NOT NULL, protocol TEXT NOT NULL DEFAULT 'ICMP', port INTEGER NOT NULL DEFAULT 0, "
             "  status INTEGER NOT NULL DEFAULT 0, latency_ms INTEGER NOT NULL DEFAULT -1, "
             "  scanned_at INTEGER NOT NULL);"
+            "CREATE INDEX idx_scan_results_host_time ON scan_results (hostname, scanned_at);"
             "INSERT INTO targets VALUES ('old.example', '10.0.0.1', 'kept');"
             "INSERT INTO target_services (hostname, svc_name, protocol, port) VALUES ('old.example', 'Web', 'TCP', 80);");
         raw.exec("BEGIN;");
@@ -218,6 +219,7 @@ TEST_F(OlderLayoutTest, IsMigratedAndItsDerivedTablesFilledOnceAsRecordingWouldH
         LogCapture::instance().clear();
         ASSERT_TRUE(old.migrate());
         EXPECT_FALSE(LogCapture::instance().contains("Backfilling")) << "filled once only";
+        EXPECT_FALSE(LogCapture::instance().contains("idx_scan_results_host_time")) << "widened once only";
     }
 
     DatabaseManager recorded;
@@ -228,6 +230,9 @@ TEST_F(OlderLayoutTest, IsMigratedAndItsDerivedTablesFilledOnceAsRecordingWouldH
 
     RawDatabase migrated(oldFile());
     RawDatabase byResult(folder.path() / "recorded.db");
+    const std::string hostTimeIndex = "SELECT name FROM pragma_index_info('idx_scan_results_host_time') ORDER BY seqno;";
+    EXPECT_EQ(migrated.rows(hostTimeIndex), byResult.rows(hostTimeIndex));
+    EXPECT_EQ(migrated.rows(hostTimeIndex).size(), 3u);
     const std::string daily = "SELECT * FROM scan_daily ORDER BY hostname, svc_name, day;";
     const auto filled = migrated.rows(daily);
     EXPECT_GT(filled.size(), 20u);
