@@ -23,7 +23,9 @@ inline constexpr const char* kDemoTargetDescription = "Example host - remove it 
 // The one SQLite connection of the program. Every public operation holds the
 // recursive lock for its whole duration, so operations of different threads never
 // interleave on the connection. When the connection is closed or a statement fails,
-// operations return false, -1 or an empty value, after logging the failure.
+// operations return false, -1 or an empty value; a failed statement is logged.
+// A stored protocol text that is none of the five raises std::invalid_argument out
+// of loadTargets, loadCatalogue and recentResults.
 class DatabaseManager {
 public:
     DatabaseManager() = default;
