@@ -1,19 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
-#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
-#include <wx/utils.h>
 
-#include <chrono>
-#include <memory>
 #include <vector>
 
 #include "appearance/theme_registry.h"
+#include "themed_gui_environment.h"
 #include "ui/controls/circle_icon_button.h"
 #include "ui/controls/page_indicator.h"
 #include "ui/controls/pager_arrow_button.h"
@@ -28,37 +24,7 @@
 
 namespace {
 
-// One wx application and theme registry for the whole run on the private display.
-class WxEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "widgets_gui_tests";
-        static char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-        registry_ = std::make_unique<appearance::ThemeRegistry>();
-    }
-    void TearDown() override {
-        registry_.reset();
-        wxEntryCleanup();
-    }
-
-private:
-    std::unique_ptr<appearance::ThemeRegistry> registry_;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
-// Runs the event loop for a while so that input, paints and timers get handled.
-void pump(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
-        wxTheApp->Yield(true);
-        wxMilliSleep(5);
-    } while (std::chrono::steady_clock::now() < end);
-}
+using themed_gui::pump;
 
 // A shown frame with a panel holding the control under test at a fixed size.
 struct WidgetFrame : ::testing::Test {
@@ -84,10 +50,7 @@ struct WidgetFrame : ::testing::Test {
         return widget;
     }
     // Moves the pointer onto a point of the window's client area.
-    void moveTo(wxWindow* window, int x, int y) {
-        input.MouseMove(window->ClientToScreen(wxPoint(x, y)));
-        pump(60);
-    }
+    void moveTo(wxWindow* window, int x, int y) { themed_gui::moveTo(input, *window, wxPoint(x, y)); }
     // wx 3.2 cannot simulate the wheel, so the notch is delivered as the event itself.
     static void turnWheel(wxWindow* window, int notches) {
         wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
