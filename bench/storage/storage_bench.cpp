@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,11 +39,12 @@ private:
     std::filesystem::path path_;
 };
 
-void recordFromSixteenThreads(const ScratchFolder& folder) {
+// Results per second of one round on a fresh file.
+double recordRound(const std::string& path) {
     constexpr int kThreads = 16;
     constexpr int kPerThread = 4000;
     DatabaseManager db;
-    if (!db.open(folder.file("record.db")) || !db.migrate()) return;
+    if (!db.open(path) || !db.migrate()) return 0;
     const auto start = Clock::now();
     std::vector<std::thread> workers;
     for (int w = 0; w < kThreads; ++w) {
@@ -61,8 +63,17 @@ void recordFromSixteenThreads(const ScratchFolder& folder) {
         });
     }
     for (auto& worker : workers) worker.join();
-    const double seconds = millisecondsSince(start) / 1000.0;
-    std::printf("save_scan_result_16_threads: %.0f results/s\n", kThreads * kPerThread / seconds);
+    return kThreads * kPerThread / (millisecondsSince(start) / 1000.0);
+}
+
+// The disk is shared with whatever else runs, so the median of three rounds is
+// printed along with the best.
+void recordFromSixteenThreads(const ScratchFolder& folder) {
+    std::vector<double> rounds;
+    for (const char* name : {"record-1.db", "record-2.db", "record-3.db"}) rounds.push_back(recordRound(folder.file(name)));
+    std::sort(rounds.begin(), rounds.end());
+    std::printf("save_scan_result_16_threads_median: %.0f results/s\n", rounds[1]);
+    std::printf("save_scan_result_16_threads_best: %.0f results/s\n", rounds[2]);
 }
 
 void queryALongHistory(const ScratchFolder& folder) {
