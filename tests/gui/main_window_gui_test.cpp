@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -326,6 +327,21 @@ TEST_F(MainWindow, QuitAnsweredNoKeepsTheWindowOpen) {
     pump(100);
     EXPECT_TRUE(config->hasWindowGeometry()) << "the geometry is saved on the way out";
     EXPECT_GE(config->windowWidth(), 1280);
+}
+
+TEST_F(MainWindow, SavedGeometryOffEveryDisplayKeepsItsSizeCentred) {
+    config->setWindowGeometry(9000, 9000, 1300, 820, false);
+    openFrame();
+    EXPECT_EQ(frame->GetSize(), wxSize(1300, 820));
+    const wxRect onScreen = wxDisplay(0u).GetGeometry();
+    EXPECT_TRUE(onScreen.Contains(frame->GetRect().GetTopLeft())) << "centred on the screen instead";
+}
+
+TEST_F(MainWindow, SavedGeometryOnADisplayIsApplied) {
+    config->setWindowGeometry(40, 30, 1320, 840, false);
+    openFrame();
+    EXPECT_EQ(frame->GetSize(), wxSize(1320, 840));
+    EXPECT_EQ(frame->GetPosition(), wxPoint(40, 30));
 }
 
 TEST_F(MainWindow, WithoutANotificationAreaHidingToTheTrayIsOff) {
