@@ -14,6 +14,7 @@
 #include "appearance/palette.h"
 #include "appearance/text_fit.h"
 #include "appearance/theme_registry.h"
+#include "ui/controls/widget_paint.h"
 
 namespace ui {
 namespace {
@@ -21,14 +22,6 @@ namespace {
 constexpr int kRepeatTimerId = 6040;
 constexpr int kFirstRepeatMs = 400;
 constexpr int kRepeatMs = 60;
-
-wxColour alpha(const wxColour& colour, int value) {
-    return wxColour(colour.Red(), colour.Green(), colour.Blue(), static_cast<unsigned char>(std::clamp(value, 0, 255)));
-}
-
-wxGraphicsPen roundStroke(wxGraphicsContext& gc, const wxColour& colour, double width) {
-    return gc.CreatePen(wxGraphicsPenInfo(colour).Width(width).Cap(wxCAP_ROUND).Join(wxJOIN_ROUND));
-}
 
 void strokePolyline(wxGraphicsContext& gc, double x, double y, double q,
                     std::initializer_list<std::pair<double, double>> points, bool closed) {
@@ -233,11 +226,8 @@ void HostListPanel::onSize(wxSizeEvent& event) {
 void HostListPanel::onPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     const appearance::Theme& theme = appearance::themeForPainting();
-    dc.SetBackground(wxBrush(theme.Chrome()));
-    dc.Clear();
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+    const std::unique_ptr<wxGraphicsContext> gc = beginWidgetPaint(dc, theme.Chrome());
     if (!gc) return;
-    gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
 
     const HostListGeometry g = geometry();
     const double s = appearance::dipScale(this);
@@ -273,7 +263,7 @@ void HostListPanel::onPaint(wxPaintEvent&) {
                 for (int n = 3; n >= 1; --n) {
                     const int a = static_cast<int>(std::floor(0.3 * theme.glowAlpha(n, 3)));
                     if (a <= 0) continue;
-                    gc->SetFont(headerFont, alpha(accent, a));
+                    gc->SetFont(headerFont, withAlpha(accent, a));
                     const double d = n * 1.1 * s;
                     const double e = 0.7 * d;
                     for (const auto& [dx, dy] : {std::pair{-d, 0.0}, {d, 0.0}, {0.0, -d}, {0.0, d}, {-e, -e},
@@ -316,9 +306,9 @@ void HostListPanel::onPaint(wxPaintEvent&) {
         gc->SetBrush(*wxTRANSPARENT_BRUSH);
         const bool editHover = hovered && hoverButton_ == HostRowButton::Edit;
         const bool deleteHover = hovered && hoverButton_ == HostRowButton::Remove;
-        gc->SetPen(roundStroke(*gc, editHover ? accent : muted, penWidth));
+        gc->SetPen(roundPen(*gc, editHover ? accent : muted, penWidth));
         drawEditIcon(*gc, g.editIconLeft(), iconY, q);
-        gc->SetPen(roundStroke(*gc, deleteHover ? accent : muted, penWidth));
+        gc->SetPen(roundPen(*gc, deleteHover ? accent : muted, penWidth));
         drawDeleteIcon(*gc, g.deleteIconLeft(), iconY, q);
     }
 
@@ -339,15 +329,11 @@ void HostListPanel::onPaint(wxPaintEvent&) {
         }
         const wxColour chevron = !enabled ? appearance::mixColour(theme.Chrome(), theme.MutedText(), 0.35)
                                           : (hoverArrow_ == arrow ? accent : muted);
-        gc->SetPen(roundStroke(*gc, chevron, std::max(std::floor(1.8 * s), 1.0)));
         const double cx = width / 2;
         const double cy = y0 + h / 2;
         const double tip = arrow == HostListArrow::Up ? -3.5 * s : 3.5 * s;
-        wxGraphicsPath path = gc->CreatePath();
-        path.MoveToPoint(cx - 7 * s, cy - tip);
-        path.AddLineToPoint(cx, cy + tip);
-        path.AddLineToPoint(cx + 7 * s, cy - tip);
-        gc->StrokePath(path);
+        strokeChevron(*gc, Chevron{cx - 7 * s, cy - tip, cx, cy + tip, cx + 7 * s, cy - tip},
+                      roundPen(*gc, chevron, std::max(std::floor(1.8 * s), 1.0)));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "appearance/text_fit.h"
 #include "appearance/theme_registry.h"
 #include "ui/chart_geometry.h"
+#include "ui/controls/widget_paint.h"
 #include "ui/metric_card_layout.h"
 #include "ui/series_colours.h"
 
@@ -22,10 +23,6 @@ namespace {
 
 constexpr int kFlipTickMs = 16;
 constexpr double kFlipStep = 1 / 13.75;
-
-wxColour withAlphaOf(const wxColour& colour, int alpha) {
-    return wxColour(colour.Red(), colour.Green(), colour.Blue(), static_cast<unsigned char>(std::clamp(alpha, 0, 255)));
-}
 
 wxFont uiFont(int points) {
     wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
@@ -120,11 +117,9 @@ void MetricCard::onLeftUp(wxMouseEvent& event) {
 void MetricCard::onPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
     const wxWindow* parent = GetParent();
-    dc.SetBackground(wxBrush(parent ? parent->GetBackgroundColour() : GetBackgroundColour()));
-    dc.Clear();
-    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+    const std::unique_ptr<wxGraphicsContext> gc =
+        beginWidgetPaint(dc, parent ? parent->GetBackgroundColour() : GetBackgroundColour());
     if (!gc) return;
-    gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
     const double s = appearance::dipScale(this);
     const double h = GetClientSize().y;
     if (flipProgress_ > 0) {
@@ -146,7 +141,7 @@ void MetricCard::paintBack(wxGraphicsContext& gc, double s) {
     const double w = size.x - 24 * s;
     const double h = size.y - 24 * s;
     gc.SetBrush(wxBrush(theme.Surface()));
-    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(theme.MutedText()).Width(s).Cap(wxCAP_ROUND).Join(wxJOIN_ROUND)));
+    gc.SetPen(roundPen(gc, theme.MutedText(), s));
     gc.DrawRoundedRectangle(12 * s, 12 * s, w, h, 10 * s);
     gc.SetFont(appearance::headlineFont(8, 700), theme.MutedText());
     double tw = 0, th = 0;
@@ -199,7 +194,7 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
         gc.SetPen(*wxTRANSPARENT_PEN);
         for (int n = 4; n >= 1; --n) {
             const double grow = n * 3 * s;
-            gc.SetBrush(wxBrush(withAlphaOf(frame, theme.glowAlpha(n, 4))));
+            gc.SetBrush(wxBrush(withAlpha(frame, theme.glowAlpha(n, 4))));
             gc.DrawRoundedRectangle(l.frame.x - grow, l.frame.y - grow, l.frame.width + 2 * grow,
                                     l.frame.height + 2 * grow, 10 * s + grow);
         }
@@ -269,7 +264,7 @@ void MetricCard::paintGauge(wxGraphicsContext& gc, double s, double x, double y,
         if (on && appearance::bloom()) {
             for (int n = 4; n >= 1; --n) {
                 const double grow = n * 2 * s;
-                gc.SetBrush(wxBrush(withAlphaOf(frame, theme.glowAlpha(n, 4))));
+                gc.SetBrush(wxBrush(withAlpha(frame, theme.glowAlpha(n, 4))));
                 gc.DrawRoundedRectangle(sx - grow, sy - grow, sw + 2 * grow, sh + 2 * grow, radius + grow);
             }
         }
@@ -331,9 +326,9 @@ void MetricCard::paintChart(wxGraphicsContext& gc, double s, double x0, double y
         if (series.values.empty()) continue;
         const std::size_t capacity = static_cast<std::size_t>(series.capacity);
         for (const Span& band : outageBands(series.values, capacity, k, x1, w1, 3 * s)) {
-            gc.SetBrush(wxBrush(withAlphaOf(theme.Danger(), 52)));
+            gc.SetBrush(wxBrush(withAlpha(theme.Danger(), 52)));
             gc.DrawRectangle(band.left, y0, band.right - band.left, h);
-            gc.SetBrush(wxBrush(withAlphaOf(theme.Danger(), 235)));
+            gc.SetBrush(wxBrush(withAlpha(theme.Danger(), 235)));
             gc.DrawRectangle(band.left, y0 + h - 3 * s, band.right - band.left, 3 * s);
         }
     }
@@ -363,21 +358,16 @@ void MetricCard::paintChart(wxGraphicsContext& gc, double s, double x0, double y
         }
         if (!pieces.runs.empty()) {
             gc.SetPen(*wxTRANSPARENT_PEN);
-            gc.SetBrush(wxBrush(withAlphaOf(colour, areaAlpha)));
+            gc.SetBrush(wxBrush(withAlpha(colour, areaAlpha)));
             gc.FillPath(areas);
             if (appearance::bloom()) {
                 for (int ring = 4; ring >= 1; --ring) {
-                    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(withAlphaOf(colour, theme.glowAlpha(ring, 4)))
-                                               .Width(static_cast<double>(std::lround(3 * s * ring + lineWidth)))
-                                               .Cap(wxCAP_ROUND)
-                                               .Join(wxJOIN_ROUND)));
+                    gc.SetPen(roundPen(gc, withAlpha(colour, theme.glowAlpha(ring, 4)),
+                                       static_cast<double>(std::lround(3 * s * ring + lineWidth))));
                     gc.StrokePath(lines);
                 }
             }
-            gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(colour)
-                                       .Width(static_cast<double>(std::lround(lineWidth)))
-                                       .Cap(wxCAP_ROUND)
-                                       .Join(wxJOIN_ROUND)));
+            gc.SetPen(roundPen(gc, colour, static_cast<double>(std::lround(lineWidth))));
             gc.StrokePath(lines);
         }
         gc.SetPen(*wxTRANSPARENT_PEN);
