@@ -87,9 +87,10 @@ TEST(ScanProgram, ProbesLoopbackTargetsLogsAndRecordsTheResults) {
         ASSERT_TRUE(database.saveTarget(target));
     }
 
+    ASSERT_TRUE(std::filesystem::exists(SW_BINARY_DIR "/skerrywatch"));
     testsupport::ProgramRunner program(home);
     ASSERT_TRUE(program.start());
-    EXPECT_TRUE(program.waitForLog("Scan scheduler started with "));
+    ASSERT_TRUE(program.waitForLog("Scan scheduler started with ")) << testsupport::readFile(program.outputFile());
     EXPECT_TRUE(program.waitForLog("Scan probe: 127.0.0.1 / open-tcp => status=0 latency="));
     EXPECT_TRUE(program.waitForLog("Scan probe: 127.0.0.1 / closed-tcp => status=2 latency=-1 ms"));
     EXPECT_TRUE(program.waitForLog("Scan probe: 127.0.0.1 / silent-udp => status=1 latency=-1 ms"));
