@@ -28,3 +28,6 @@ pot: configure
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+gallery: build
+	scripts/with-xvfb $(BUILD_DIR)/gallery out/gallery
