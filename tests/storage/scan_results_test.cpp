@@ -1,3 +1,4 @@
+#include <atomic>
 #include <thread>
 
 #include "storage_test_support.h"

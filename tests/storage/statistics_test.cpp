@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "storage_test_support.h"
 
 namespace {

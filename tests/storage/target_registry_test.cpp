@@ -1,5 +1,6 @@
 #include "storage/target_registry.h"
 
+#include <atomic>
 #include <thread>
 
 #include "storage_test_support.h"
