@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "appearance/theme_registry.h"
 #include "themed_gui_environment.h"
@@ -277,4 +278,24 @@ TEST(MessageDialog, LongMessagesWrapAndGrowInHeight) {
     ASSERT_NE(text, nullptr);
     EXPECT_LE(text->GetSize().x, 330);
     EXPECT_NE(longOne.FindWindowByName("staticBitmap"), nullptr);
+}
+
+TEST(ThemedDialog, TabMovesTheFocusThroughTheThemedButtons) {
+    FormDialog dialog;
+    wxUIActionSimulator input;
+    std::vector<wxWindow*> visited;
+    ModalScript script([&](wxDialog& shown) {
+        dialog.field->SetFocus();
+        pump(50);
+        for (int i = 0; i < 2; ++i) {
+            input.Char(WXK_TAB);
+            pump(80);
+            visited.push_back(wxWindow::FindFocus());
+        }
+        shown.EndModal(wxID_CLOSE);
+    });
+    EXPECT_EQ(dialog.ShowModal(), wxID_CLOSE);
+    ASSERT_EQ(visited.size(), 2u);
+    EXPECT_EQ(visited[0], dialog.ok);
+    EXPECT_EQ(visited[1], dialog.cancel);
 }
