@@ -1,5 +1,6 @@
 #include "ui/controls/themed_choice.h"
 
+#include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/textctrl.h>
 
@@ -41,6 +42,16 @@ ThemedChoice::ThemedChoice(wxWindow* parent, bool editable)
     : wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                            wxBORDER_NONE | (editable ? 0 : wxCB_READONLY), wxDefaultValidator, "comboBox") {
     restyle();
+    // The combo box leaves the strips around an editable text field unpainted, so the
+    // parent would show there; the whole face is filled first.
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        {
+            wxPaintDC dc(this);
+            dc.SetBackground(wxBrush(appearance::themeForPainting().Field()));
+            dc.Clear();
+        }
+        event.Skip();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         if (GetClientSize().y != arrowHeight_) updateArrow();
         event.Skip();

@@ -11,6 +11,7 @@
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/chevron_geometry.h"
+#include "ui/controls/text_field_style.h"
 #include "ui/controls/widget_paint.h"
 
 namespace ui {
@@ -87,6 +88,7 @@ void ThemedSpinCtrl::restyle() {
     const auto& theme = appearance::themeForPainting();
     text_->SetBackgroundColour(theme.Field());
     text_->SetForegroundColour(theme.Text());
+    styleTextField(*text_, theme.Selection(), theme.Text());
     Refresh();
 }
 

@@ -17,6 +17,7 @@ target_sources(skerrywatch_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/sidebar_layout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/slider_mapping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/spin_value.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/text_field_style_gtk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/themed_choice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/themed_list_box.cpp
   ${CMAKE_CURRENT_LIST_DIR}/themed_scroll_bar.cpp
