@@ -120,6 +120,18 @@ TEST_F(ListBoxTest, DeletingTheSelectedLastRowSelectsTheNewLastRow) {
     EXPECT_EQ(list->count(), 0);
 }
 
+TEST_F(ListBoxTest, DeletingARowAboveTheSelectionKeepsTheSelectedRow) {
+    auto* list = place(new ui::ThemedListBox(panel, 5), {10, 10}, {200, 120});
+    for (int i = 0; i < 4; ++i) list->append(wxString::Format("Row %d", i));
+    list->setSelection(2);
+    list->deleteRow(0);
+    EXPECT_EQ(list->selection(), 1);  // still "Row 2"
+    list->deleteRow(1);               // the selected row itself: the next one takes its place
+    EXPECT_EQ(list->selection(), 1);
+    list->deleteRow(1);
+    EXPECT_EQ(list->selection(), 0);
+}
+
 TEST_F(ListBoxTest, WheelAndTrackScrollALongList) {
     auto* list = place(new ui::ThemedListBox(panel, 10), {10, 10}, {200, 240});
     for (int i = 0; i < 200; ++i) list->append(wxString::Format("Row %d", i));
@@ -269,6 +281,18 @@ TEST_F(SpinCtrlTest, HoldingAnArrowRepeatsUntilReleased) {
     EXPECT_GE(held, 3);  // then again after the delay and repeatedly
     pump(250);
     EXPECT_EQ(spin->value(), held);  // and no more after the release
+}
+
+TEST_F(SpinCtrlTest, LeavingTheHeldArrowStopsTheRepeat) {
+    auto* spin = place(new ui::ThemedSpinCtrl(panel, 0, 1000, 0), {10, 10}, {100, 26});
+    moveTo(spin, 95, 4);
+    input.MouseDown();
+    pump(30);
+    moveTo(spin, 30, 13);  // onto the text field's column, button still down
+    pump(700);
+    input.MouseUp();
+    pump(30);
+    EXPECT_EQ(spin->value(), 1);
 }
 
 TEST_F(SpinCtrlTest, DisabledControlHidesTheFieldAndIgnoresArrows) {

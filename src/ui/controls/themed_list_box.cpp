@@ -68,6 +68,8 @@ void ThemedListBox::clear() {
 void ThemedListBox::deleteRow(int index) {
     if (index < 0 || index >= count()) return;
     items_.erase(items_.begin() + index);
+    // A row removed above the selection moves the selected row up; it stays selected.
+    if (selection_ != -1 && index < selection_) --selection_;
     if (selection_ != -1 && selection_ >= count()) selection_ = count() - 1;
     hoveredRow_ = -1;
     offset_ = geometry().clampOffset(offset_);
