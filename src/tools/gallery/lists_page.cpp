@@ -1,6 +1,6 @@
 // The drop-down choice, the list box with and without its scroll bar, and the
 // stand-alone scroll bar.
-#include <wx/sizer.h>
+#include <wx/vlbox.h>
 
 #include "appearance/dip_scale.h"
 #include "appearance/theme_registry.h"
@@ -95,6 +95,27 @@ wxTopLevelWindow* createListsPage() {
     return sheet;
 }
 
+// A choice with its list dropped down and a row under the pointer.
+wxTopLevelWindow* createChoicePopupPage() {
+    const appearance::Theme& theme = appearance::themeForPainting();
+    auto* sheet = new gallery::SheetFrame("Choice, open");
+    wxPanel* section = sheet->addSection("Drop-down list", theme.DialogBackground(), 1);
+    auto* choice = languageChoice(section, false);
+    sheet->addSpecimen(section, choice, "the list under the choice");
+    auto* room = new wxPanel(section);
+    room->SetMinSize(dipSize(room, 180, 140));
+    sheet->addSpecimen(section, room, wxString());
+    sheet->finish();
+    choice->CallAfter([choice] {
+        choice->Popup();
+        if (wxVListBox* rows = dynamic_cast<wxVListBox*>(choice->GetPopupControl()->GetControl())) {
+            rows->SetSelection(2);
+        }
+    });
+    return sheet;
+}
+
 const gallery::PageRegistration page("lists", &createListsPage);
+const gallery::PageRegistration popupPage("lists-choice-open", &createChoicePopupPage);
 
 }  // namespace
