@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "support/log_capture.h"
 #include "alerting/alarm_outputs.h"
 #include "alerting/outage_alarm.h"
 #include "config/app_config.h"
@@ -32,30 +33,14 @@ public:
     std::vector<std::string> messages;
 };
 
-// The process-wide logger keeps its sinks, so one sink serves every test.
-class WarningLines : public ILoggerSink {
-public:
-    static WarningLines& instance() {
-        static const auto sink = [] {
-            auto created = std::make_shared<WarningLines>();
-            Logger::instance().addSink(created);
-            return created;
-        }();
-        return *sink;
-    }
-    void write(int level, const std::string& line) override {
-        std::lock_guard lock(mutex_);
-        if (level == static_cast<int>(LogLevel::Warn)) lines_.push_back(line.substr(line.find("] [WARN] ") + 9));
-    }
-    std::vector<std::string> take() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(lines_, {});
-    }
 
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+// The warning messages logged since the last call.
+std::vector<std::string> takeWarnings() {
+    auto& capture = testsupport::LogCapture::process();
+    auto messages = capture.messages(LogLevel::Warn);
+    capture.clear();
+    return messages;
+}
 
 Target target(const std::string& hostname, int alarmModeOverride = -1, int scanPeriod = 0, bool enabled = true) {
     Target t;
@@ -87,7 +72,7 @@ struct OutageAlarmTest : ::testing::Test {
         config.setScanPeriod(60);
         config.setAlarmMode(OutageAlarm::kOncePerOutage);
         config.setOsNotifications(true);
-        WarningLines::instance().take();
+        takeWarnings();
     }
 
     // Feeds one time-out of alpha / HTTP and tells whether it was announced.
@@ -176,7 +161,7 @@ TEST_F(OutageAlarmTest, TwoServicesInOneBatchGiveOneSoundTwoLinesOneNotification
     alarm.processResults({result("alpha", "HTTP", ProbeStatus::Timeout), result("beta", "SSH", ProbeStatus::Timeout)},
                          targets);
     EXPECT_EQ(outputs.sounds, 1);
-    EXPECT_EQ(WarningLines::instance().take(),
+    EXPECT_EQ(takeWarnings(),
               (std::vector<std::string>{"outage: alpha / HTTP", "outage: beta / SSH"}));
     ASSERT_EQ(outputs.messages.size(), 1u);
     EXPECT_EQ(outputs.titles[0], "Skerrywatch");
@@ -193,7 +178,7 @@ TEST_F(OutageAlarmTest, NotificationsSwitchedOffKeepSoundAndLogLines) {
     config.setOsNotifications(false);
     EXPECT_TRUE(timeoutAnnounced());
     EXPECT_EQ(outputs.sounds, 1);
-    EXPECT_EQ(WarningLines::instance().take(), std::vector<std::string>{"outage: alpha / HTTP"});
+    EXPECT_EQ(takeWarnings(), std::vector<std::string>{"outage: alpha / HTTP"});
     EXPECT_TRUE(outputs.messages.empty());
 }
 

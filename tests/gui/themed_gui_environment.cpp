@@ -1,3 +1,4 @@
+#include "support/log_capture.h"
 #include "themed_gui_environment.h"
 
 #include <gtest/gtest.h>
@@ -15,26 +16,6 @@
 namespace themed_gui {
 namespace {
 
-class RecordingSink : public ILoggerSink {
-public:
-    void write(int, const std::string& line) override {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(line);
-    }
-    std::vector<std::string> take() {
-        std::lock_guard lock(mutex_);
-        return std::exchange(lines_, {});
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
-
-std::shared_ptr<RecordingSink> recordingSink() {
-    static const auto sink = std::make_shared<RecordingSink>();
-    return sink;
-}
 
 class WxEnvironment : public ::testing::Environment {
 public:
@@ -42,7 +23,7 @@ public:
         static int argc = 1;
         static char name[] = "themed_gui_tests";
         static char* argv[] = {name, nullptr};
-        Logger::instance().addSink(recordingSink());
+        testsupport::LogCapture::process();
         // A failed toolkit check would otherwise open a dialog and wait for a click.
         wxSetAssertHandler([](const wxString& file, int line, const wxString& function, const wxString& condition,
                               const wxString& message) {
@@ -97,6 +78,6 @@ void moveToCentre(wxUIActionSimulator& input, wxWindow& window) {
     moveTo(input, window, wxPoint(size.x / 2, size.y / 2));
 }
 
-std::vector<std::string> takeLogLines() { return recordingSink()->take(); }
+std::vector<std::string> takeLogLines() { return testsupport::LogCapture::process().take(); }
 
 }  // namespace themed_gui

@@ -9,22 +9,14 @@
 #include "i18n/languages.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
+#include "support/log_capture.h"
 
 namespace {
 
-class RecordingSink : public ILoggerSink {
-public:
-    void write(int, const std::string& line) override { lines.push_back(line); }
-    std::vector<std::string> lines;
-};
 
 struct LanguagesTest : ::testing::Test {
-    static inline std::shared_ptr<RecordingSink> sink;
-    static void SetUpTestSuite() {
-        sink = std::make_shared<RecordingSink>();
-        Logger::instance().addSink(sink);
-    }
-    void SetUp() override { sink->lines.clear(); }
+    testsupport::LogCapture& capture = testsupport::LogCapture::process();
+    void SetUp() override { capture.clear(); }
     void TearDown() override { applyLanguage("en"); }
     wxInitializer wx;
 };
@@ -45,17 +37,17 @@ TEST_F(LanguagesTest, GermanCatalogueTranslates) {
     EXPECT_EQ(currentLanguage(), "de");
     EXPECT_EQ(tr("Cancel"), "Abbrechen");
     EXPECT_EQ(trFormat("Service '%s' has invalid port %u.", "web", 0u), "Der Dienst 'web' hat den ungültigen Port 0.");
-    EXPECT_TRUE(sink->lines.empty());
+    EXPECT_TRUE(capture.lines().empty());
 }
 
 TEST_F(LanguagesTest, MissingCatalogueStaysEnglishWithOneWarning) {
     EXPECT_EQ(applyLanguage("fr"), "en");
     EXPECT_EQ(currentLanguage(), "en");
     EXPECT_EQ(tr("Cancel"), "Cancel");
-    ASSERT_EQ(sink->lines.size(), 1u);
-    EXPECT_NE(sink->lines[0].find("[WARN] No skerrywatch catalogue for 'fr'; the interface stays in English"),
+    ASSERT_EQ(capture.lines().size(), 1u);
+    EXPECT_NE(capture.lines()[0].find("[WARN] No skerrywatch catalogue for 'fr'; the interface stays in English"),
               std::string::npos)
-        << sink->lines[0];
+        << capture.lines()[0];
 }
 
 TEST_F(LanguagesTest, UnknownCodesFallBackToEnglishSilently) {
@@ -63,7 +55,7 @@ TEST_F(LanguagesTest, UnknownCodesFallBackToEnglishSilently) {
         EXPECT_EQ(applyLanguage(code), "en") << code;
         EXPECT_EQ(tr("Cancel"), "Cancel");
     }
-    EXPECT_TRUE(sink->lines.empty());
+    EXPECT_TRUE(capture.lines().empty());
 }
 
 TEST_F(LanguagesTest, SwitchingBackAndForthKeepsWorking) {
@@ -85,7 +77,7 @@ TEST_F(LanguagesTest, EmptyCodeUsesTheSystemLocale) {
         EXPECT_EQ(applyLanguage(""), c.applied) << c.locale;
     }
     ::unsetenv("LC_ALL");
-    EXPECT_TRUE(sink->lines.empty()) << "an unoffered system language falls back without a warning";
+    EXPECT_TRUE(capture.lines().empty()) << "an unoffered system language falls back without a warning";
 }
 
 TEST(LanguageCode, OfLocaleName) {

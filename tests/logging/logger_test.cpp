@@ -8,24 +8,16 @@
 #include "logging/console_logger.h"
 #include "logging/file_logger.h"
 #include "logging/logger.h"
+#include "support/log_capture.h"
 #include "support/program_runner.h"
 
 namespace {
 
-class RecordingSink : public ILoggerSink {
-public:
-    void write(int level, const std::string& line) override {
-        levels.push_back(level);
-        lines.push_back(line);
-    }
-    std::vector<int> levels;
-    std::vector<std::string> lines;
-};
 
 // Each test gets a logger of its own; the process-wide one keeps its sinks forever.
 struct LoggerTest : ::testing::Test {
     Logger logger;
-    std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+    std::shared_ptr<testsupport::LogCapture> sink = std::make_shared<testsupport::LogCapture>();
     void SetUp() override { logger.addSink(sink); }
 };
 
@@ -33,12 +25,13 @@ const std::regex kLinePattern(R"(^\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3}\]
 
 TEST_F(LoggerTest, LineIsTimestampTagAndMessage) {
     logger.log(LogLevel::Info, "database opened: %s", "/tmp/x.db");
-    ASSERT_EQ(sink->lines.size(), 1u);
+    const auto lines = sink->lines();
+    ASSERT_EQ(lines.size(), 1u);
     std::smatch m;
-    ASSERT_TRUE(std::regex_match(sink->lines[0], m, kLinePattern)) << sink->lines[0];
+    ASSERT_TRUE(std::regex_match(lines[0], m, kLinePattern)) << lines[0];
     EXPECT_EQ(m[1], "[INFO]");
     EXPECT_EQ(m[2], "database opened: /tmp/x.db");
-    EXPECT_EQ(sink->levels[0], 1);
+    EXPECT_EQ(sink->levels()[0], 1);
 }
 
 TEST_F(LoggerTest, TagsForEveryLevel) {
@@ -47,9 +40,10 @@ TEST_F(LoggerTest, TagsForEveryLevel) {
     for (const auto& [level, tag] : cases) {
         logger.log(static_cast<LogLevel>(level), "x");
         std::smatch m;
-        ASSERT_TRUE(std::regex_match(sink->lines.back(), m, kLinePattern));
+        const std::string line = sink->lines().back();
+        ASSERT_TRUE(std::regex_match(line, m, kLinePattern));
         EXPECT_EQ(m[1], tag) << level;
-        EXPECT_EQ(sink->levels.back(), level);
+        EXPECT_EQ(sink->levels().back(), level);
     }
 }
 
@@ -61,7 +55,7 @@ TEST(FormatTimestamp, MillisecondsAlwaysThreeDigits) {
 TEST_F(LoggerTest, LongMessageIsCutAt2047Bytes) {
     const std::string longText(3000, 'a');
     logger.log(LogLevel::Warn, "%s", longText.c_str());
-    const std::string& line = sink->lines.at(0);
+    const std::string line = sink->lines().at(0);
     const std::string message = line.substr(line.find("[WARN] ") + 7);
     EXPECT_EQ(message, std::string(2047, 'a'));
 }

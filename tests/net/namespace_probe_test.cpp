@@ -10,6 +10,7 @@
 #include <chrono>
 #include <mutex>
 
+#include "support/log_capture.h"
 #include "logging/logger.h"
 #include "loopback_servers.h"
 #include "network_namespaces.h"
@@ -201,23 +202,6 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NamespaceIcmpTest, ::testing::Values(IcmpSocketK
                                                                           : std::string("Datagram");
                          });
 
-class CapturingSink : public ILoggerSink {
-public:
-    void write(int level, const std::string& line) override
-    {
-        std::lock_guard lock(mutex_);
-        lines_.emplace_back(level, line);
-    }
-    std::vector<std::pair<int, std::string>> lines() const
-    {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::pair<int, std::string>> lines_;
-};
 
 // Takes CAP_NET_RAW out of the calling thread's effective capabilities.
 bool dropRawSocketCapability()
@@ -231,8 +215,8 @@ bool dropRawSocketCapability()
 
 TEST_F(NamespaceProbeTest, IcmpWithoutAnyAllowedSocketIsAnErrorAndSaysOnceHowToAllowIt)
 {
-    auto sink = std::make_shared<CapturingSink>();
-    Logger::instance().addSink(sink);
+    auto& capture = testsupport::LogCapture::process();
+    capture.clear();
     namespaces->setClientSysctl("ipv4/ping_group_range", "1 0");
     std::vector<ProbeResult> results;
     namespaces->inClient([&] {
@@ -243,8 +227,7 @@ TEST_F(NamespaceProbeTest, IcmpWithoutAnyAllowedSocketIsAnErrorAndSaysOnceHowToA
     for (const ProbeResult& result : results) EXPECT_EQ(result.status, ProbeStatus::Error);
 
     int warnings = 0;
-    for (const auto& [level, line] : sink->lines()) {
-        if (level != static_cast<int>(LogLevel::Warn)) continue;
+    for (const auto& line : capture.lines(LogLevel::Warn)) {
         ++warnings;
         EXPECT_NE(line.find("net.ipv4.ping_group_range"), std::string::npos) << line;
         EXPECT_NE(line.find("setcap cap_net_raw+ep"), std::string::npos) << line;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "support/log_capture.h"
 #include "config/app_config.h"
 #include "logging/logger.h"
 #include "scheduling/clock.h"
@@ -43,35 +44,6 @@ public:
     std::function<void()> onReady;
 };
 
-// The process-wide logger keeps its sinks, so one sink serves every test.
-class SchedulerLines : public ILoggerSink {
-public:
-    static SchedulerLines& instance() {
-        static const auto sink = [] {
-            auto created = std::make_shared<SchedulerLines>();
-            Logger::instance().addSink(created);
-            return created;
-        }();
-        return *sink;
-    }
-    void write(int, const std::string& line) override {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(line);
-    }
-    int count(const std::string& text) {
-        std::lock_guard lock(mutex_);
-        return static_cast<int>(
-            std::count_if(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != l.npos; }));
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 Target target(const std::string& hostname, std::vector<Service> services, int scanPeriod = 0, bool enabled = true) {
     Target t;
@@ -100,7 +72,7 @@ struct ScanSchedulerTest : ::testing::Test {
         ASSERT_TRUE(database->createSchema());
         ASSERT_TRUE(database->migrate());
         registry.load(database);
-        SchedulerLines::instance().clear();
+        testsupport::LogCapture::process().clear();
     }
     void TearDown() override {
         if (scheduler) scheduler->stop();
@@ -240,7 +212,7 @@ TEST_F(ScanSchedulerTest, PassLinesOncePerBurstEvenWhenPassesOverlap) {
     ASSERT_TRUE(waitUntil([&] { return sensor->callCount("quick") == 2; }, 2s));
     ASSERT_TRUE(waitUntil([&] { return sink.complete == 1; }, 2s));
 
-    auto& lines = SchedulerLines::instance();
+    auto& lines = testsupport::LogCapture::process();
     EXPECT_EQ(lines.count("Scan scheduler: scan pass starting (1 probes)"), 1);
     EXPECT_EQ(lines.count("Scan scheduler: scan pass starting"), 1);
     EXPECT_EQ(lines.count("Scan scheduler: scan pass complete"), 1);
@@ -264,7 +236,7 @@ TEST_F(ScanSchedulerTest, StopWaitsForRunningProbesAndNothingIsWrittenAfterClose
     EXPECT_EQ(sensor->finished(), 1u);
     EXPECT_EQ(rowCount("scan_results"), 1);
     EXPECT_EQ(scheduler->takeResults().size(), 1u);
-    EXPECT_EQ(SchedulerLines::instance().count("Scan scheduler stopped"), 1);
+    EXPECT_EQ(testsupport::LogCapture::process().count("Scan scheduler stopped"), 1);
 
     database->close();
     clock.now += 600;
@@ -302,11 +274,11 @@ TEST_F(ScanSchedulerTest, StartTwiceAndStopWithoutStart) {
         ScanScheduler idle(config, database, &sink);
         idle.stop();
     }
-    EXPECT_EQ(SchedulerLines::instance().count("Scan scheduler stopped"), 0);
+    EXPECT_EQ(testsupport::LogCapture::process().count("Scan scheduler stopped"), 0);
 
     startScheduler(4);
     scheduler->start();
-    EXPECT_EQ(SchedulerLines::instance().count("Scan scheduler started with 4 probe workers"), 1);
+    EXPECT_EQ(testsupport::LogCapture::process().count("Scan scheduler started with 4 probe workers"), 1);
 }
 
 TEST_F(ScanSchedulerTest, RestartKeepsTheLastScanTimes) {

@@ -123,12 +123,12 @@ TEST_F(SchemaTest, TableIsEmptyAnswersTrueOnlyForAnExistingEmptyTable) {
 }
 
 TEST(SchemaOpen, FailsInAMissingFolderAndStaysClosed) {
-    LogCapture::instance().clear();
+    LogCapture::process().clear();
     testsupport::TempDir folder;
     const std::string path = (folder.path() / "missing" / "skerrywatch.db").string();
     DatabaseManager db;
     EXPECT_FALSE(db.open(path));
-    EXPECT_TRUE(LogCapture::instance().contains("[ERROR] Failed to open database '" + path + "': "));
+    EXPECT_TRUE(LogCapture::process().contains("[ERROR] Failed to open database '" + path + "': "));
     EXPECT_FALSE(db.isOpen());
     EXPECT_EQ(db.lastError(), "");
     EXPECT_FALSE(db.migrate());
@@ -141,9 +141,9 @@ TEST(SchemaOpen, OpeningAgainClosesTheFirstConnection) {
     ASSERT_TRUE(db.open((folder.path() / "one.db").string()));
     ASSERT_TRUE(db.migrate());
     ASSERT_TRUE(db.saveTarget(target("only-in-one")));
-    LogCapture::instance().clear();
+    LogCapture::process().clear();
     ASSERT_TRUE(db.open((folder.path() / "two.db").string()));
-    EXPECT_TRUE(LogCapture::instance().contains("Database closed"));
+    EXPECT_TRUE(LogCapture::process().contains("Database closed"));
     ASSERT_TRUE(db.migrate());
     EXPECT_TRUE(db.loadTargets().empty()) << "cached statements must not outlive their connection";
 }
@@ -197,14 +197,14 @@ protected:
 };
 
 TEST_F(OlderLayoutTest, IsMigratedAndItsDerivedTablesFilledOnceAsRecordingWouldHave) {
-    LogCapture::instance().clear();
+    LogCapture::process().clear();
     {
         DatabaseManager old;
         ASSERT_TRUE(old.open(oldFile().string()));
         ASSERT_TRUE(old.migrate());
-        EXPECT_TRUE(LogCapture::instance().contains("[INFO] Backfilling latest_scan_results from scan history..."));
-        EXPECT_TRUE(LogCapture::instance().contains("[INFO] Backfilling scan_daily from scan history..."));
-        EXPECT_FALSE(LogCapture::instance().contains("[ERROR]"));
+        EXPECT_TRUE(LogCapture::process().contains("[INFO] Backfilling latest_scan_results from scan history..."));
+        EXPECT_TRUE(LogCapture::process().contains("[INFO] Backfilling scan_daily from scan history..."));
+        EXPECT_FALSE(LogCapture::process().contains("[ERROR]"));
 
         const auto targets = old.loadTargets();
         ASSERT_EQ(targets.size(), 1u);
@@ -216,10 +216,10 @@ TEST_F(OlderLayoutTest, IsMigratedAndItsDerivedTablesFilledOnceAsRecordingWouldH
         ASSERT_EQ(targets[0].services.size(), 1u);
         EXPECT_EQ(targets[0].services[0].httpExpectedStatus, 200);
 
-        LogCapture::instance().clear();
+        LogCapture::process().clear();
         ASSERT_TRUE(old.migrate());
-        EXPECT_FALSE(LogCapture::instance().contains("Backfilling")) << "filled once only";
-        EXPECT_FALSE(LogCapture::instance().contains("idx_scan_results_host_time")) << "widened once only";
+        EXPECT_FALSE(LogCapture::process().contains("Backfilling")) << "filled once only";
+        EXPECT_FALSE(LogCapture::process().contains("idx_scan_results_host_time")) << "widened once only";
     }
 
     DatabaseManager recorded;

@@ -15,47 +15,12 @@
 
 #include "logging/logger.h"
 #include "storage/database_manager.h"
+#include "support/log_capture.h"
 #include "support/program_runner.h"
 
 namespace storagetest {
 
-class LogCapture : public ILoggerSink {
-public:
-    // The one capture of the test program; the logger keeps its sinks for good.
-    static LogCapture& instance() {
-        static std::shared_ptr<LogCapture> capture = [] {
-            auto created = std::make_shared<LogCapture>();
-            Logger::instance().addSink(created);
-            return created;
-        }();
-        return *capture;
-    }
-    void write(int, const std::string& line) override {
-        std::lock_guard lock(mutex_);
-        lines_.push_back(line);
-    }
-    void clear() {
-        std::lock_guard lock(mutex_);
-        lines_.clear();
-    }
-    std::vector<std::string> lines() const {
-        std::lock_guard lock(mutex_);
-        return lines_;
-    }
-    bool contains(const std::string& text) const {
-        const auto all = lines();
-        return std::any_of(all.begin(), all.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-    std::size_t count(const std::string& text) const {
-        const auto all = lines();
-        return static_cast<std::size_t>(
-            std::count_if(all.begin(), all.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
+using testsupport::LogCapture;
 
 // A plain connection for checking and preparing rows behind the manager's back.
 class RawDatabase {
@@ -125,12 +90,12 @@ private:
 class StorageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        LogCapture::instance().clear();
+        LogCapture::process().clear();
         ASSERT_TRUE(db->open(path().string()));
         ASSERT_TRUE(db->migrate());
     }
     std::filesystem::path path() const { return folder.path() / "skerrywatch.db"; }
-    LogCapture& logs() { return LogCapture::instance(); }
+    LogCapture& logs() { return LogCapture::process(); }
 
     testsupport::TempDir folder;
     std::shared_ptr<DatabaseManager> db = std::make_shared<DatabaseManager>();
