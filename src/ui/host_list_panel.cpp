@@ -110,7 +110,15 @@ void HostListPanel::scrollTo(double offset) {
     Refresh();
 }
 
-void HostListPanel::ensureVisible(int row) { scrollTo(geometry().offsetShowing(row, scrollOffset_)); }
+void HostListPanel::ensureVisible(int row) {
+    // Before the window is on screen its height is not final; the next size event
+    // brings the row into view instead.
+    if (!IsShownOnScreen() || GetClientSize().y <= 0) {
+        revealSelectionOnSize_ = true;
+        return;
+    }
+    scrollTo(geometry().offsetShowing(row, scrollOffset_));
+}
 
 void HostListPanel::scrollByArrow(HostListArrow arrow) {
     const double step = geometry().arrowStep();
@@ -220,6 +228,10 @@ void HostListPanel::onWheel(wxMouseEvent& event) {
 
 void HostListPanel::onSize(wxSizeEvent& event) {
     scrollOffset_ = geometry().clampScroll(scrollOffset_);
+    if (revealSelectionOnSize_ && IsShownOnScreen() && GetClientSize().y > 0) {
+        revealSelectionOnSize_ = false;
+        ensureVisible(rowOfTarget(selectedIndex_));
+    }
     event.Skip();
 }
 

@@ -63,6 +63,7 @@ private:
     double scrollOffset_ = 0;
     HostListArrow hoverArrow_ = HostListArrow::None;
     HostListArrow pressedArrow_ = HostListArrow::None;
+    bool revealSelectionOnSize_ = false;
     wxTimer repeatTimer_;
     IndexCallback onSelect_;
     IndexCallback onEdit_;

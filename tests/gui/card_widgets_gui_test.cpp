@@ -158,4 +158,21 @@ TEST_F(CardWidgets, LongHostListScrollsWithItsArrowsAndWheel) {
     EXPECT_EQ(list->scrollOffset(), list->geometry().maxScroll()) << "the selection is scrolled into view";
 }
 
+TEST_F(CardWidgets, ASelectionMadeBeforeTheFirstLayoutIsRevealedByIt) {
+    std::vector<Target> targets(30);
+    for (std::size_t i = 0; i < targets.size(); ++i) targets[i].hostname = "host-" + std::to_string(i);
+    frame->Hide();
+    auto* list = new ui::HostListPanel(frame, targets);
+    list->selectIndex(12);
+    EXPECT_EQ(list->scrollOffset(), 0);
+    frame->SetClientSize(wxSize(240, 300));
+    frame->Show();
+    place(list);
+    const auto g = list->geometry();
+    ASSERT_TRUE(g.overflows());
+    const double top = g.rowScreenTop(12, list->scrollOffset());
+    EXPECT_GE(top, g.topInset());
+    EXPECT_LE(top + g.rowHeight(12), g.topInset() + g.visibleHeight());
+}
+
 }  // namespace
