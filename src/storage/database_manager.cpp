@@ -52,6 +52,9 @@ bool DatabaseManager::open(const std::string& path) {
     // disk flush off every recorded result.
     exec("PRAGMA synchronous=NORMAL;");
     exec("PRAGMA foreign_keys=ON;");
+    // Each checkpoint flushes the disk; one per 16 MiB of log rather than per 1 MiB
+    // keeps those flushes rare under a steady stream of results.
+    exec("PRAGMA wal_autocheckpoint=16384;");
     log(LogLevel::Info, "Database opened: %s", path.c_str());
     return true;
 }
