@@ -42,7 +42,6 @@
 namespace ui {
 namespace {
 
-constexpr const char* kVersion = "1.0.1";
 constexpr const char* kSeparator = " \u2022 ";
 constexpr std::int64_t kDaySeconds = 86400;
 constexpr std::int64_t kWeekSeconds = 604800;
@@ -200,7 +199,7 @@ void MainFrame::buildContent() {
     panel->SetSizer(column);
 }
 
-wxString MainFrame::versionText() const { return _("VERSION ") + kVersion; }
+wxString MainFrame::versionText() const { return _("VERSION ") + SKERRYWATCH_VERSION; }
 
 void MainFrame::fitInitialSize() {
     const wxSize fitting = GetSizer()->GetMinSize();
