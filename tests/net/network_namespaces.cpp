@@ -66,6 +66,18 @@ std::optional<std::string> NamespacePair::unavailableReason()
     return std::nullopt;
 }
 
+void NamespacePair::waitForCarrier(const std::string& space, const std::string& link)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string output;
+        if (runProgram({*findProgram("ip"), "-n", space, "-o", "link", "show", "dev", link}, &output) &&
+            output.find("LOWER_UP") != std::string::npos && output.find("state UP") != std::string::npos)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    throw std::runtime_error("link " + link + " in " + space + " did not come up");
+}
+
 NamespacePair::NamespacePair()
 {
     const std::string tag = std::to_string(::getpid()) + "n" + std::to_string(pairCounter++);
@@ -86,6 +98,10 @@ NamespacePair::NamespacePair()
             ip({"-n", space, "link", "set", "lo", "up"});
             ip({"-n", space, "link", "set", link, "up"});
         }
+        // Until the kernel has seen the carrier, the link drops what it is given; a
+        // probe sent then would time out for a reason the test is not about.
+        for (const auto& [space, link] : {std::pair{client_, clientLink}, std::pair{server_, serverLink}})
+            waitForCarrier(space, link);
     } catch (...) {
         for (const std::string& name : created_) runProgram({*findProgram("ip"), "netns", "delete", name});
         throw;

@@ -41,6 +41,7 @@ public:
 
 private:
     void ip(const std::vector<std::string>& arguments) const;
+    static void waitForCarrier(const std::string& space, const std::string& link);
     static void inNamespace(const std::string& name, const std::function<void()>& work);
 
     std::string client_;
