@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "alerting/desktop_alarm_outputs.h"
 #include "alerting/outage_alarm.h"
@@ -251,9 +252,7 @@ void MainFrame::showTarget(std::size_t index) {
         cardIndexByService_[service.name] = n;
         serviceCards_.push_back(card);
         card->setClickHandler([this, n] { openServiceDetail(n); });
-        const std::vector<ScanResult> results =
-            database_ ? database_->recentResults(target.hostname, service.name, static_cast<int>(kHistoryLength))
-                      : std::vector<ScanResult>();
+        const std::vector<ScanResult> results = storedHistory(target.hostname, service.name);
         historyByService_[service.name] = historyFromResults(results);
         refreshServiceCard(service, target, results.empty() ? nullptr : &results.front());
     }
@@ -263,6 +262,18 @@ void MainFrame::showTarget(std::size_t index) {
     cardPages_->setCards(cards);
     contentPanel_->Layout();
     contentPanel_->Refresh();
+}
+
+std::vector<ScanResult> MainFrame::storedHistory(const std::string& hostname, const std::string& serviceName) {
+    if (!database_) return {};
+    try {
+        return database_->recentResults(hostname, serviceName, static_cast<int>(kHistoryLength));
+    } catch (const std::invalid_argument& error) {
+        // A damaged history row must not take the window down; the card starts empty.
+        log(LogLevel::Error, "history of %s / %s could not be read: %s", hostname.c_str(), serviceName.c_str(),
+            error.what());
+        return {};
+    }
 }
 
 void MainFrame::showNoTargets() {

@@ -73,6 +73,8 @@ public:
     int trayState() const { return trayState_; }
 
 private:
+    // The newest stored results of one service; empty without a database or when a row is damaged.
+    std::vector<ScanResult> storedHistory(const std::string& hostname, const std::string& serviceName);
     void buildSidebar();
     void buildContent();
     void fitInitialSize();

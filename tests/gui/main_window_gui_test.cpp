@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <wx/dialog.h>
@@ -186,6 +187,20 @@ TEST_F(MainWindow, SelectingAHostBuildsItsCardsFromTheStoredHistory) {
     ASSERT_EQ(card->series().size(), 1u);
     EXPECT_EQ(card->series()[0].values, (std::vector<double>{10, 12, -1, 14}));
     EXPECT_EQ(frame->cardPages()->cards().size(), 2u) << "the uptime card, then one per service";
+}
+
+TEST_F(MainWindow, ADamagedHistoryRowLeavesTheCardEmptyInsteadOfEndingTheProgram) {
+    storeHistory("alpha", ping, {5, 6});
+    ASSERT_TRUE(database->exec("UPDATE scan_results SET protocol = 'icmp' WHERE hostname = 'alpha';"));
+    openFrame();
+    ASSERT_EQ(frame->serviceCards().size(), 2u);
+    EXPECT_EQ(frame->serviceCards()[0]->valueText(), "--");
+    EXPECT_TRUE(frame->serviceCards()[0]->series().empty() || frame->serviceCards()[0]->series()[0].values.empty());
+    const auto logged = themed_gui::takeLogLines();
+    EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("[ERROR] history of alpha / ICMP Ping could not be read: Invalid protocol string: icmp") !=
+               std::string::npos;
+    }));
 }
 
 TEST_F(MainWindow, AHostWithoutHistoryShowsPlaceholders) {
