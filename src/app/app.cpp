@@ -49,7 +49,7 @@ bool App::OnInit() {
     mainFrame_ = new ui::MainFrame(settings_, database_);
     mainFrame_->Show();
 
-    scanEventSink_ = std::make_unique<ui::ScanEventSink>(mainFrame_);
+    scanEventSink_ = std::make_unique<ui::ScanEventSink>(mainFrame_.get());
     scheduler_ = std::make_unique<ScanScheduler>(settings_, database_, scanEventSink_.get());
     mainFrame_->setScheduler(scheduler_.get());
     scheduler_->start();
@@ -118,7 +118,10 @@ void App::openDatabase() {
 
 void App::requestQuit() {
     // A forced close cannot be vetoed, so the frame is gone after this.
-    if (auto* frame = std::exchange(mainFrame_, nullptr)) frame->Close(true);
+    if (ui::MainFrame* frame = mainFrame_.get()) {
+        mainFrame_ = nullptr;
+        frame->Close(true);
+    }
     else ExitMainLoop();
     // Window deletion happens at idle time; a signal brings no event that starts it.
     wxWakeUpIdle();

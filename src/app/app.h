@@ -1,20 +1,19 @@
 #pragma once
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <memory>
 
 #include "app/single_instance_guard.h"
 #include "appearance/theme_registry.h"
 #include "scheduling/scan_scheduler.h"
+#include "ui/main_frame.h"
 #include "ui/scan_event_sink.h"
 
 class AppConfig;
 class DatabaseManager;
 class TargetRegistry;
-namespace ui {
-class MainFrame;
-}
 
 class App : public wxApp {
 public:
@@ -33,7 +32,8 @@ private:
     std::shared_ptr<AppConfig> settings_;
     std::shared_ptr<DatabaseManager> database_;
     TargetRegistry* targetRegistry_ = nullptr;
-    ui::MainFrame* mainFrame_ = nullptr;
+    // Weak: the toolkit destroys the frame when the user closes it.
+    wxWeakRef<ui::MainFrame> mainFrame_;
     // Declared before the scheduler, whose workers post to it, so that it goes last.
     std::unique_ptr<ui::ScanEventSink> scanEventSink_;
     std::unique_ptr<ScanScheduler> scheduler_;
