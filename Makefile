@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps configure gallery screenshots pot clean
+.PHONY: run test build deps configure gallery screenshots icons pot clean
 
 deps:
 	scripts/install-deps
@@ -31,3 +31,7 @@ clean:
 
 gallery: build
 	scripts/with-xvfb $(BUILD_DIR)/gallery out/gallery
+
+# Renders the icon pictures kept in assets/icons/ (run after changing the icon).
+icons: build
+	scripts/with-xvfb $(BUILD_DIR)/skerrywatch-icons assets/icons

@@ -8,3 +8,11 @@ foreach(dir assets help)
     install(DIRECTORY ${CMAKE_SOURCE_DIR}/${dir}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/skerrywatch/${dir})
   endif()
 endforeach()
+
+# The desktop menu entry and its icon for the hicolor theme.
+install(FILES ${CMAKE_SOURCE_DIR}/assets/skerrywatch.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+foreach(size 16 24 32 48 64 128 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/assets/icons/skerrywatch-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME skerrywatch.png)
+endforeach()

@@ -61,6 +61,8 @@ std::string helpPath(const std::string& file) { return dataRootFor("help") + "/h
 std::string localeDirectory() { return dataRootFor("locale") + "/locale"; }
 
 bool ensureDirectory(const std::string& path, unsigned mode) {
-    if (isDirectory(path)) return true;
+    if (path.empty() || isDirectory(path)) return !path.empty();
+    const auto slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !ensureDirectory(path.substr(0, slash), mode)) return false;
     return ::mkdir(path.c_str(), static_cast<mode_t>(mode)) == 0 || isDirectory(path);
 }

@@ -22,6 +22,6 @@ std::string assetPath(const std::string& folder, const std::string& file);
 std::string helpPath(const std::string& file);
 std::string localeDirectory();
 
-// Creates a folder (one level) with the given mode when it is missing; true when it
-// exists afterwards.
+// Creates a folder, and any missing folder above it, with the given mode; true when
+// it exists afterwards. A new account may not have ~/.local/share or ~/.cache yet.
 bool ensureDirectory(const std::string& path, unsigned mode);

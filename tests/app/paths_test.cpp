@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "app/paths.h"
 #include "support/program_runner.h"
@@ -52,14 +53,20 @@ TEST(Paths, ShippedDataBesideTheExecutable) {
     EXPECT_EQ(helpPath("en.html"), SW_BINARY_DIR "/help/en.html");
 }
 
-TEST(Paths, EnsureDirectoryCreatesOneLevelWithMode) {
+TEST(Paths, EnsureDirectoryCreatesMissingLevelsWithMode) {
     testsupport::TempDir dir;
     const auto folder = (dir.path() / "data").string();
     EXPECT_TRUE(ensureDirectory(folder, 0700));
     EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
     EXPECT_TRUE(ensureDirectory(folder, 0700)) << "an existing folder is fine";
-    EXPECT_FALSE(ensureDirectory((dir.path() / "a" / "b").string(), 0700));
+    const auto nested = dir.path() / "fresh" / ".local" / "share" / "skerrywatch";
+    EXPECT_TRUE(ensureDirectory(nested.string(), 0700));
+    EXPECT_EQ(std::filesystem::status(dir.path() / "fresh").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    // A plain file in the way cannot become a folder.
+    std::ofstream(dir.path() / "file") << "x";
+    EXPECT_FALSE(ensureDirectory((dir.path() / "file" / "sub").string(), 0700));
 }
 
 }  // namespace
