@@ -196,6 +196,18 @@ TEST_F(ScrollBarTest, ClicksPageAndCallBack) {
     EXPECT_EQ(positions.size(), 2u);
 }
 
+TEST_F(ScrollBarTest, QuickSecondClickInTheTrackPagesAgain) {
+    auto* bar = place(new ui::ThemedScrollBar(panel), {10, 10}, {10, 300});
+    std::vector<int> positions;
+    bar->setOnScroll([&](int position) { positions.push_back(position); });
+    bar->setScrollbar(0, 25, 100, 20);
+    moveTo(bar, 5, 290);
+    input.MouseDblClick();
+    pump(120);
+    EXPECT_EQ(bar->position(), 40);
+    EXPECT_EQ(positions, (std::vector<int>{20, 40}));
+}
+
 TEST_F(ScrollBarTest, WholeRangeVisibleHasNoThumbAndIgnoresClicks) {
     auto* bar = place(new ui::ThemedScrollBar(panel), {10, 10}, {10, 300});
     int calls = 0;

@@ -26,6 +26,8 @@ ThemedScrollBar::ThemedScrollBar(wxWindow* parent)
     SetMinSize(wxSize(static_cast<int>(appearance::dip(this, kWidth)), -1));
     Bind(wxEVT_PAINT, &ThemedScrollBar::onPaint, this);
     Bind(wxEVT_LEFT_DOWN, &ThemedScrollBar::onLeftDown, this);
+    // A quick second press arrives as a double click; it is a press all the same.
+    Bind(wxEVT_LEFT_DCLICK, &ThemedScrollBar::onLeftDown, this);
     Bind(wxEVT_LEFT_UP, &ThemedScrollBar::onLeftUp, this);
     Bind(wxEVT_MOTION, &ThemedScrollBar::onMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &ThemedScrollBar::onLeave, this);
