@@ -89,6 +89,13 @@ TEST(ListBoxGeometry, DraggingMapsTheThumbTravelOntoTheOffsets) {
     EXPECT_EQ(geometry.offsetForDrag(-50, anchor), 0);
 }
 
+TEST(ListBoxGeometry, DraggingFarPastTheEndOfAHugeListStopsAtTheEnd) {
+    // The captured pointer may be far below a short window; the product must not wrap.
+    const auto geometry = list(2'000'000, 200, 48);
+    EXPECT_EQ(geometry.offsetForDrag(1100, 0), geometry.maximumOffset());
+    EXPECT_EQ(geometry.offsetForDrag(-3000, 0), 0);
+}
+
 TEST(ListBoxGeometry, WheelScrollsWholeRows) {
     const auto geometry = list(200, 200, 240, 480);
     EXPECT_EQ(geometry.offsetForWheel(-120, 120, 3), 480 + 3 * 24);
@@ -133,6 +140,12 @@ TEST(ScrollBarGeometry, DraggingMapsTravelOntoPositions) {
     EXPECT_EQ(geometry.positionForDrag(10 + 150, 10), 50);
     EXPECT_EQ(geometry.positionForDrag(10 + 900, 10), 75);
     EXPECT_EQ(geometry.positionForDrag(-90, 10), 0);
+}
+
+TEST(ScrollBarGeometry, DraggingFarPastTheEndOfAHugeRangeStopsAtTheEnd) {
+    const ScrollBarGeometry geometry{0, 1000, 200'000'000, 10, 30, 24};
+    EXPECT_EQ(geometry.positionForDrag(70, 0), 200'000'000 - 1000);
+    EXPECT_EQ(geometry.positionForDrag(-70, 0), 0);
 }
 
 }  // namespace

@@ -43,7 +43,9 @@ int ListBoxGeometry::offsetForDrag(int y, int anchor) const {
     if (!box) return offset;
     const int travel = clientHeight - box->height;
     if (travel <= 0) return offset;
-    return clampOffset(static_cast<int>(std::int64_t{maximumOffset()} * (y - anchor) / travel));
+    // Clamped before narrowing: the captured pointer may lie far outside a short window.
+    const std::int64_t wanted = std::int64_t{maximumOffset()} * (y - anchor) / travel;
+    return static_cast<int>(std::clamp<std::int64_t>(wanted, 0, maximumOffset()));
 }
 
 int ListBoxGeometry::offsetForTrackClick(int y) const {

@@ -24,7 +24,8 @@ int ScrollBarGeometry::positionForDrag(int y, int anchor) const {
     const int travel = clientHeight - box->height;
     if (travel <= 0) return position;
     const std::int64_t span = std::max(0, range - thumbSize);
-    return clampScrollPosition(static_cast<int>((y - anchor) * span / travel), thumbSize, range);
+    // Clamped before narrowing: the captured pointer may lie far outside a short bar.
+    return static_cast<int>(std::clamp<std::int64_t>((y - anchor) * span / travel, 0, span));
 }
 
 }  // namespace ui
