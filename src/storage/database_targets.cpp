@@ -52,23 +52,37 @@ Service serviceFromRow(const SqliteStatement& row, bool isDefault) {
 // Savepoints nest, so a save inside a caller's transaction stays part of it.
 class Savepoint {
 public:
-    Savepoint(sqlite3* db, const char* name) : db_(db), name_(name) {
-        started_ = sqlite3_exec(db_, ("SAVEPOINT " + name_ + ";").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    Savepoint(sqlite3* db, const char* name) : db_(db), name_(name), outermost_(sqlite3_get_autocommit(db) != 0) {
+        started_ = run("SAVEPOINT ");
     }
     ~Savepoint() {
         if (!started_) return;
-        if (!committed_) sqlite3_exec(db_, ("ROLLBACK TO " + name_ + ";").c_str(), nullptr, nullptr, nullptr);
-        sqlite3_exec(db_, ("RELEASE " + name_ + ";").c_str(), nullptr, nullptr, nullptr);
+        run("ROLLBACK TO ");
+        run("RELEASE ");
+        if (outermost_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
     }
     Savepoint(const Savepoint&) = delete;
     Savepoint& operator=(const Savepoint&) = delete;
-    void commit() { committed_ = true; }
+    // Releasing the outermost savepoint commits, which can fail (a full disk, a
+    // deferred constraint); the destructor then rolls back instead of leaving
+    // the transaction open under every later write.
+    bool commit() {
+        if (!started_ || run("RELEASE ")) {
+            started_ = false;
+            return true;
+        }
+        return false;
+    }
 
 private:
+    bool run(const char* verb) {
+        return sqlite3_exec(db_, (verb + name_ + ";").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
     sqlite3* db_;
     std::string name_;
+    bool outermost_;
     bool started_ = false;
-    bool committed_ = false;
 };
 
 }  // namespace
@@ -127,7 +141,10 @@ bool DatabaseManager::saveTarget(const Target& target) {
     // One savepoint, so a failure part-way leaves the stored target as it was.
     Savepoint savepoint(db_, "save_target");
     if (!saveTargetRows(target)) return false;
-    savepoint.commit();
+    if (!savepoint.commit()) {
+        log(LogLevel::Error, "Save target commit failed: %s", sqlite3_errmsg(db_));
+        return false;
+    }
     return true;
 }
 
@@ -198,7 +215,10 @@ bool DatabaseManager::replaceTarget(const std::string& oldHostname, const Target
         }
     }
     if (!saveTarget(target)) return false;
-    savepoint.commit();
+    if (!savepoint.commit()) {
+        log(LogLevel::Error, "Replace target commit failed: %s", sqlite3_errmsg(db_));
+        return false;
+    }
     return true;
 }
 

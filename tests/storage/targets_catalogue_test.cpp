@@ -109,6 +109,32 @@ TEST_F(TargetsTest, FailedSaveLeavesTheStoredTargetAsItWas) {
     EXPECT_EQ(loaded[0].services[0].name, "Web");
 }
 
+TEST_F(TargetsTest, SaveWhoseCommitFailsIsAFailureAndLeavesNoTransactionOpen) {
+    Target before = target("host", {service("Web", Protocol::TCP, 80)});
+    before.description = "before";
+    ASSERT_TRUE(db->saveTarget(before));
+    // A deferred foreign key is checked only when the outermost savepoint commits.
+    RawDatabase raw(path());
+    raw.exec("CREATE TABLE parent_row (id INTEGER PRIMARY KEY);"
+             "CREATE TABLE deferred_child (parent INTEGER REFERENCES parent_row(id) DEFERRABLE INITIALLY DEFERRED);"
+             "CREATE TRIGGER refuse_at_commit AFTER INSERT ON target_services WHEN NEW.svc_name = 'late' "
+             "BEGIN INSERT INTO deferred_child VALUES (42); END;");
+
+    Target after = target("host", {service("late", Protocol::TCP, 22)});
+    after.description = "after";
+    EXPECT_FALSE(db->saveTarget(after));
+    EXPECT_TRUE(logs().contains("[ERROR] Save target commit failed: FOREIGN KEY constraint failed"));
+    EXPECT_FALSE(db->replaceTarget("host", target("moved", {service("late", Protocol::TCP, 22)})));
+    EXPECT_TRUE(logs().contains("[ERROR] Replace target commit failed: FOREIGN KEY constraint failed"));
+
+    const auto loaded = db->loadTargets();
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].hostname, "host");
+    EXPECT_EQ(loaded[0].description, "before");
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 5, 1000)));
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results;"), 1) << "later writes are committed, not held open";
+}
+
 TEST_F(TargetsTest, RemovingATargetKeepsItsHistoryForALaterTargetOfTheSameName) {
     ASSERT_TRUE(db->saveTarget(target("host", {service("Web", Protocol::TCP, 80)})));
     ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 5, 1000)));
