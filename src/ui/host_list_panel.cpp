@@ -59,6 +59,9 @@ HostListPanel::HostListPanel(wxWindow* parent, const std::vector<Target>& target
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(static_cast<int>(appearance::dip(this, 220)), -1));
     rebuildRows();
+    // The first target is selected from the start, but its row need not be the first
+    // one when groups reorder the list.
+    ensureVisible(rowOfTarget(selectedIndex_));
     Bind(wxEVT_PAINT, &HostListPanel::onPaint, this);
     Bind(wxEVT_LEFT_DOWN, &HostListPanel::onLeftDown, this);
     Bind(wxEVT_LEFT_UP, &HostListPanel::onLeftUp, this);

@@ -175,4 +175,25 @@ TEST_F(CardWidgets, ASelectionMadeBeforeTheFirstLayoutIsRevealedByIt) {
     EXPECT_LE(top + g.rowHeight(12), g.topInset() + g.visibleHeight());
 }
 
+TEST_F(CardWidgets, TheFirstTargetIsInViewEvenWhenItsGroupComesLast) {
+    std::vector<Target> targets(30);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        targets[i].hostname = "host-" + std::to_string(i);
+        targets[i].group = i == 0 ? "zz" : "aa";
+    }
+    frame->Hide();
+    auto* list = new ui::HostListPanel(frame, targets);
+    frame->SetClientSize(wxSize(240, 300));
+    frame->Show();
+    place(list);
+    ASSERT_EQ(list->selectedIndex(), 0u);
+    const auto g = list->geometry();
+    ASSERT_TRUE(g.overflows());
+    const std::size_t row = list->rows().size() - 1;
+    ASSERT_EQ(list->rows()[row].targetIndex, 0u);
+    const double top = g.rowScreenTop(row, list->scrollOffset());
+    EXPECT_GE(top, g.topInset());
+    EXPECT_LE(top + g.rowHeight(row), g.topInset() + g.visibleHeight());
+}
+
 }  // namespace
