@@ -128,6 +128,9 @@ bool TlsSession::receiveIncoming()
 {
     std::array<char, kTransferBytes> buffer{};
     for (;;) {
+        // A peer whose records keep coming without data never lets the socket run
+        // dry, so the wait below alone would not end the probe.
+        if (deadline_.remainingMs() == 0) return false;
         const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
         if (n > 0) return BIO_write(incoming_, buffer.data(), static_cast<int>(n)) == n;
         if (n == 0) return false;

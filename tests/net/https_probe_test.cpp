@@ -178,4 +178,17 @@ TEST_F(HttpsProbeTest, ServerSilentInTheHandshakeIsAnErrorWithinTheBound)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * kTimeoutMs + 1500));
 }
 
+TEST_F(HttpsProbeTest, RecordsWithoutDataThatNeverStopAreCutOffWithinTheBound)
+{
+    constexpr std::int32_t kTimeoutMs = 400;
+    TlsTestServer server(file("good-chain.pem"), file("good-key.pem"), kOkAnswer, "127.0.0.1",
+                         TlsTestServer::AfterRequest::KeyUpdatesWithoutEnd);
+    const auto started = std::chrono::steady_clock::now();
+    const ProbeResult result = trustingSensor()->probeHttps("localhost", server.port(), 200, kTimeoutMs);
+    EXPECT_EQ(result.status, ProbeStatus::Error);
+    EXPECT_EQ(result.details, "");
+    // Generous slack: this guards against a probe that hangs, not against a slow one.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * kTimeoutMs + 1500));
+}
+
 }  // namespace

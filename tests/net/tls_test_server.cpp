@@ -20,13 +20,13 @@ const bool kSigpipeIgnored = [] {
 }  // namespace
 
 TlsTestServer::TlsTestServer(const std::filesystem::path& chainFile, const std::filesystem::path& keyFile,
-                             std::string response, const std::string& address)
-    : context_(SSL_CTX_new(TLS_server_method())), response_(std::move(response))
+                             std::string response, const std::string& address, AfterRequest afterRequest)
+    : context_(SSL_CTX_new(TLS_server_method())), response_(std::move(response)), afterRequest_(afterRequest)
 {
     if (!context_ || SSL_CTX_use_certificate_chain_file(context_, chainFile.c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(context_, keyFile.c_str(), SSL_FILETYPE_PEM) != 1)
         throw std::runtime_error("cannot set up the TLS test server");
-    server_ = std::make_unique<ScriptedTcpServer>(address, [this](int fd, const std::atomic<bool>&) { serve(fd); });
+    server_ = std::make_unique<ScriptedTcpServer>(address, [this](int fd, const std::atomic<bool>& stopping) { serve(fd, stopping); });
 }
 
 TlsTestServer::~TlsTestServer()
@@ -47,7 +47,7 @@ std::string TlsTestServer::lastRequest() const
     return lastRequest_;
 }
 
-void TlsTestServer::serve(int fd)
+void TlsTestServer::serve(int fd, const std::atomic<bool>& stopping)
 {
     timeval limit{2, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
@@ -67,7 +67,12 @@ void TlsTestServer::serve(int fd)
             lastServerName_ = name ? name : "";
             lastRequest_ = request;
         }
-        SSL_write(ssl, response_.data(), static_cast<int>(response_.size()));
+        if (afterRequest_ == AfterRequest::KeyUpdatesWithoutEnd) {
+            while (!stopping && SSL_key_update(ssl, SSL_KEY_UPDATE_NOT_REQUESTED) == 1 && SSL_do_handshake(ssl) == 1) {
+            }
+        } else {
+            SSL_write(ssl, response_.data(), static_cast<int>(response_.size()));
+        }
         SSL_shutdown(ssl);
     }
     SSL_free(ssl);

@@ -15,8 +15,17 @@ namespace probetest {
 // first) with the key of `keyFile`, reads one request and answers `response`.
 class TlsTestServer {
 public:
+    // What the server does once it has read the request.
+    enum class AfterRequest {
+        Answer,
+        // TLS 1.3 key updates, one after the other, until the client goes: records
+        // that keep arriving but never carry any data.
+        KeyUpdatesWithoutEnd,
+    };
+
     TlsTestServer(const std::filesystem::path& chainFile, const std::filesystem::path& keyFile,
-                  std::string response, const std::string& address = "127.0.0.1");
+                  std::string response, const std::string& address = "127.0.0.1",
+                  AfterRequest afterRequest = AfterRequest::Answer);
     ~TlsTestServer();
     TlsTestServer(const TlsTestServer&) = delete;
     TlsTestServer& operator=(const TlsTestServer&) = delete;
@@ -27,10 +36,11 @@ public:
     std::string lastRequest() const;
 
 private:
-    void serve(int fd);
+    void serve(int fd, const std::atomic<bool>& stopping);
 
     SSL_CTX* context_;
     std::string response_;
+    AfterRequest afterRequest_;
     mutable std::mutex mutex_;
     std::string lastServerName_;
     std::string lastRequest_;
