@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/program_runner.h"
+
 extern char** environ;
 
 namespace probetest {
@@ -128,12 +130,13 @@ void NamespacePair::ip(const std::vector<std::string>& arguments) const
 
 void NamespacePair::loadServerRules(const std::string& ruleset) const
 {
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / (server_ + "-" + std::to_string(pairCounter++) + ".nft");
+    // A folder of our own: a name guessable in the shared temporary folder could be
+    // pre-created or linked elsewhere by another user before root writes to it.
+    const testsupport::TempDir folder;
+    const std::filesystem::path file = folder.path() / "rules.nft";
     std::ofstream(file) << ruleset;
     std::string output;
     const bool loaded = runProgram({*findProgram("ip"), "netns", "exec", server_, *findProgram("nft"), "-f", file.string()}, &output);
-    std::filesystem::remove(file);
     if (!loaded) throw std::runtime_error("nft -f failed: " + output);
 }
 
