@@ -324,6 +324,21 @@ TEST_F(SpinCtrlTest, DisabledControlHidesTheFieldAndIgnoresArrows) {
     EXPECT_EQ(spin->textField()->GetValue(), "4");
 }
 
+TEST_F(SpinCtrlTest, DisablingWhileAnArrowIsHeldLetsGoOfThePointer) {
+    auto* spin = place(new ui::ThemedSpinCtrl(panel, 0, 10, 4), {10, 10}, {100, 26});
+    panel->Bind(wxEVT_SPINCTRL, [&](wxSpinEvent&) { spin->Disable(); });
+    moveTo(spin, 95, 4);
+    input.MouseDown();
+    pump(60);
+    EXPECT_FALSE(spin->IsEnabled());
+    // A disabled control gets no button release, so a capture kept now would never end.
+    EXPECT_FALSE(spin->HasCapture());
+    input.MouseUp();
+    pump(500);
+    EXPECT_FALSE(spin->HasCapture()) << "after release";
+    EXPECT_EQ(spin->value(), 5);
+}
+
 using SliderTest = WidgetFrame;
 
 TEST_F(SliderTest, ClicksAndDragsSendTheNewValueOnce) {

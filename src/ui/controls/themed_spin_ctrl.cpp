@@ -97,6 +97,8 @@ bool ThemedSpinCtrl::Enable(bool enable) {
         hoveredPart_ = SpinNone;
         pressedPart_ = SpinNone;
         repeat_.Stop();
+        // A disabled window gets no button release, so a held capture would never end.
+        if (HasCapture()) ReleaseMouse();
     }
     const bool changed = wxControl::Enable(enable);
     text_->Show(enable);
