@@ -45,7 +45,9 @@ std::vector<OutageAlarm::Key> OutageAlarm::processResults(const std::vector<Scan
         if (!target || !target->enabled) continue;
         Key key{result.hostname, result.serviceName};
         if (result.status == ProbeStatus::Timeout) {
-            outageStarts_.try_emplace(key, now);
+            const auto start = outageStarts_.try_emplace(key, now).first;
+            // A clock set back must not hold the announcement off until it catches up again.
+            if (start->second > now) start->second = now;
             if (shouldAnnounce(key, *target, now, globalMode, globalPeriod)) announcements.push_back(std::move(key));
         } else {
             outageStarts_.erase(key);

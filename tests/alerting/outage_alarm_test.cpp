@@ -141,6 +141,15 @@ TEST_F(OutageAlarmTest, OutageAfterAnEndedOneStartsItsPeriodsAfresh) {
     EXPECT_TRUE(timeoutAnnounced());
 }
 
+TEST_F(OutageAlarmTest, ClockSetBackDoesNotHoldAnOngoingOutageOff) {
+    config.setAlarmMode(OutageAlarm::kAfterThreePeriods);
+    EXPECT_FALSE(timeoutAnnounced());
+    clock.now -= 3600;
+    EXPECT_FALSE(timeoutAnnounced());
+    clock.now += 180;
+    EXPECT_TRUE(timeoutAnnounced());
+}
+
 TEST_F(OutageAlarmTest, TargetOverrideAgainstTheGlobalMode) {
     targets = {target("alpha", -1), target("beta", OutageAlarm::kEveryTimeout)};
     int alpha = 0;
