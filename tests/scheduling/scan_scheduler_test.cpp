@@ -168,6 +168,24 @@ TEST_F(ScanSchedulerTest, BusyHostIsTakenOnTheFirstPassAfterItsProbesEnd) {
     EXPECT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 3; }, 2s));
 }
 
+TEST_F(ScanSchedulerTest, OwnPeriodWinsAndOthersFollowTheGlobalPeriodReadEachPass) {
+    config->setScanPeriod(120);
+    registry.addTarget(target("global", {tcp("ssh", 22)}, 0));
+    registry.addTarget(target("own", {tcp("ssh", 22)}, 30));
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 2; }, 2s));
+
+    clock.now += 30;
+    ASSERT_TRUE(waitUntil([&] { return sensor->callCount("own") == 2; }, 2s));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(sensor->callCount("global"), 1u);
+
+    // A new global period applies from the next pass on.
+    config->setScanPeriod(30);
+    EXPECT_TRUE(waitUntil([&] { return sensor->callCount("global") == 2; }, 2s));
+    EXPECT_EQ(sensor->callCount("own"), 2u);
+}
+
 TEST_F(ScanSchedulerTest, DisabledAndServiceLessTargetsAreNeverProbed) {
     registry.addTarget(target("watched", {tcp("ssh", 22)}, 5));
     registry.addTarget(target("disabled", {tcp("ssh", 22)}, 5, false));
