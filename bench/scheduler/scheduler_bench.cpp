@@ -222,7 +222,7 @@ int main() {
             std::fprintf(stderr, "scheduler_bench: nmap failed (status %d)\n", status);
         }
     } else {
-        std::printf("nmap_sT_wall_time: not measured (nmap is not installed)\n");
+        std::fprintf(stderr, "scheduler_bench: nmap is not installed, so nmap -sT is not timed\n");
     }
 
     std::error_code ignored;
