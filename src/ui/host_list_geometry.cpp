@@ -85,4 +85,12 @@ double HostListGeometry::offsetAfterWheel(double offset, int rotation, int delta
     return clampScroll(offset - scale_ * 40 * linesPerAction * notches);
 }
 
+int WheelNotches::take(int rotation, int delta) {
+    if (delta <= 0) return 0;
+    pending_ += rotation;
+    const int whole = pending_ / delta * delta;
+    pending_ -= whole;
+    return whole;
+}
+
 }  // namespace ui

@@ -57,4 +57,16 @@ private:
     double contentHeight_ = 0;
 };
 
+// Gathers wheel rotation into whole notches. Touchpads report small fractions of a
+// notch per event; dropping each of them would never scroll at all.
+class WheelNotches {
+public:
+    // The rotation of the whole notches completed by this event (a multiple of
+    // `delta`); the rest is kept for the next event.
+    int take(int rotation, int delta);
+
+private:
+    int pending_ = 0;
+};
+
 }  // namespace ui

@@ -225,7 +225,8 @@ void HostListPanel::onWheel(wxMouseEvent& event) {
         event.Skip();
         return;
     }
-    scrollTo(g.offsetAfterWheel(scrollOffset_, event.GetWheelRotation(), event.GetWheelDelta(),
+    const int delta = event.GetWheelDelta();
+    scrollTo(g.offsetAfterWheel(scrollOffset_, wheelNotches_.take(event.GetWheelRotation(), delta), delta,
                                 event.GetLinesPerAction()));
 }
 

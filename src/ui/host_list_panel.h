@@ -64,6 +64,7 @@ private:
     HostListArrow hoverArrow_ = HostListArrow::None;
     HostListArrow pressedArrow_ = HostListArrow::None;
     bool revealSelectionOnSize_ = false;
+    WheelNotches wheelNotches_;
     wxTimer repeatTimer_;
     IndexCallback onSelect_;
     IndexCallback onEdit_;

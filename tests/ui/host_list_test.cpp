@@ -80,6 +80,18 @@ TEST(HostListGeometry, OneWheelNotchScrolls120Scaled) {
     }
 }
 
+TEST(HostListWheel, FractionsOfANotchAddUp) {
+    ui::WheelNotches notches;
+    EXPECT_EQ(notches.take(40, 120), 0);
+    EXPECT_EQ(notches.take(40, 120), 0);
+    EXPECT_EQ(notches.take(40, 120), 120) << "three touchpad steps make one notch";
+    EXPECT_EQ(notches.take(-250, 120), -240);
+    EXPECT_EQ(notches.take(-110, 120), -120) << "the rest of the last turn is kept";
+    EXPECT_EQ(notches.take(60, 120), 0);
+    EXPECT_EQ(notches.take(-60, 120), 0) << "a turn taken back scrolls nothing";
+    EXPECT_EQ(notches.take(120, 0), 0) << "no delta, no notch";
+}
+
 TEST(HostListGeometry, RowButtonsAndHeaders) {
     const std::vector<ui::HostRow> rows = {{true, "WEB", 0}, {false, {}, 0}};
     const ui::HostListGeometry g(rows, 220, 400, 1.0);
