@@ -132,7 +132,6 @@ void ScriptedTcpServer::acceptLoop()
         for (;;) {
             const int fd = ::accept4(socket_.get(), nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) break;
-            ++connections_;
             std::lock_guard lock(mutex_);
             handlers_.emplace_back([this, fd] {
                 behaviour_(fd, stopping_);
@@ -188,11 +187,6 @@ ScriptedTcpServer::Behaviour streamWithoutEnd(std::string prefix, std::string ch
             if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         }
     };
-}
-
-ScriptedTcpServer::Behaviour closeWithoutAnswer()
-{
-    return [](int fd, const std::atomic<bool>&) { readHttpRequest(fd); };
 }
 
 }  // namespace probetest

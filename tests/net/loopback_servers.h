@@ -88,7 +88,6 @@ public:
     ScriptedTcpServer(const std::string& address, Behaviour behaviour);
     ~ScriptedTcpServer();
     std::uint16_t port() const { return port_; }
-    int connections() const { return connections_.load(); }
 
 private:
     void acceptLoop();
@@ -97,7 +96,6 @@ private:
     std::uint16_t port_;
     Behaviour behaviour_;
     std::atomic<bool> stopping_{false};
-    std::atomic<int> connections_{0};
     std::mutex mutex_;
     std::vector<std::thread> handlers_;
     std::thread acceptor_;
@@ -109,10 +107,9 @@ std::string readHttpRequest(int fd);
 bool sendAll(int fd, const std::string& data);
 
 // Behaviours of an HTTP server: answer with `response` and close; stream
-// `prefix` and then `chunk` again and again until the client goes; close at once.
+// `prefix` and then `chunk` again and again until the client goes.
 ScriptedTcpServer::Behaviour answerWith(std::string response, std::string* requestSeen = nullptr,
                                         std::mutex* requestMutex = nullptr);
 ScriptedTcpServer::Behaviour streamWithoutEnd(std::string prefix, std::string chunk, int pauseMs = 0);
-ScriptedTcpServer::Behaviour closeWithoutAnswer();
 
 }  // namespace probetest
