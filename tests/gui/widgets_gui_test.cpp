@@ -481,14 +481,16 @@ TEST_F(PulseLogoTest, AnimatesWhileShownAndRestartsItsCycleWhenShownAgain) {
     EXPECT_LT(logo->elapsedSeconds(), 0.2);
 }
 
-TEST_F(PulseLogoTest, StopsWhenItsWindowIsHiddenAndResumesWhenPainted) {
+TEST_F(PulseLogoTest, StopsWhenItsWindowIsHiddenAndRestartsItsCycleWhenPaintedAgain) {
     auto* logo = place(new ui::PulseLogo(panel), {10, 10}, {300, 74});
+    pump(600);
+    ASSERT_GT(logo->elapsedSeconds(), 0.6);
     frame->Hide();
     pump(150);
     EXPECT_FALSE(logo->isAnimating());
     frame->Show();
-    pump(200);
-    EXPECT_TRUE(logo->isAnimating());
+    ASSERT_TRUE(themed_gui::pumpUntil([&] { return logo->isAnimating(); }));
+    EXPECT_LT(logo->elapsedSeconds(), 0.4);  // at full strength again, not mid-cycle
 }
 
 using ChoiceTest = WidgetFrame;

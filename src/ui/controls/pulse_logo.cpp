@@ -118,8 +118,12 @@ const std::optional<TextOutline>& PulseLogo::outline(wxGraphicsContext& gc, doub
 }
 
 void PulseLogo::onPaint(wxPaintEvent&) {
-    // A paint after being restored or uncovered brings the animation back.
-    if (!timer_.IsRunning() && canBeSeen()) startAnimation();
+    // A paint after being restored or uncovered brings the animation back, from the
+    // start of its cycle as when the widget itself is shown again.
+    if (!timer_.IsRunning() && canBeSeen()) {
+        start_ = std::chrono::steady_clock::now();
+        startAnimation();
+    }
 
     const auto& theme = appearance::themeForPainting();
     const wxColour background = GetParent() ? GetParent()->GetBackgroundColour() : GetBackgroundColour();
