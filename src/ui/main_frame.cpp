@@ -440,6 +440,8 @@ void MainFrame::relabel() {
     aboutButton_->SetToolTip(_("About Skerrywatch"));
     versionLabel_->SetLabel(versionText());
     versionLabel_->SetFont(appearance::headlineFont(7, 700));
+    // The header of the targets without a group is a translated text.
+    hostList_->setTargets(targets_);
     adapterCard_->setTitle(_("INTERFACE"));
     trafficCard_->setTitle(_("NETWORK INTERFACE"));
     if (uptimeCard_) {

@@ -4,12 +4,17 @@
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/timer.h>
+#include <wx/translation.h>
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "config/app_config.h"
+#include "i18n/languages.h"
 #include "scheduling/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scripted_sensor.h"
@@ -85,6 +90,49 @@ ScanResult stored(const std::string& host, const Service& s, ProbeStatus status,
     r.scannedAt = at;
     return r;
 }
+
+// A translation catalogue built in memory: the .mo layout of a few texts.
+class MemoryCatalogue : public wxTranslationsLoader {
+public:
+    explicit MemoryCatalogue(std::map<std::string, std::string> texts) {
+        texts.emplace("", "Content-Type: text/plain; charset=UTF-8\n");
+        const auto word = [this](std::uint32_t value) {
+            for (int i = 0; i < 4; ++i) data_.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+        };
+        const auto count = static_cast<std::uint32_t>(texts.size());
+        const std::uint32_t tables = 28;
+        std::uint32_t stringsAt = tables + 16 * count;
+        word(0x950412de);
+        word(0);
+        word(count);
+        word(tables);
+        word(tables + 8 * count);
+        word(0);
+        word(0);
+        std::string strings;
+        for (int side = 0; side < 2; ++side) {
+            for (const auto& [original, translation] : texts) {
+                const std::string& text = side == 0 ? original : translation;
+                word(static_cast<std::uint32_t>(text.size()));
+                word(stringsAt + static_cast<std::uint32_t>(strings.size()));
+                strings += text;
+                strings += '\0';
+            }
+        }
+        data_ += strings;
+    }
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override {
+        return wxMsgCatalog::CreateFromData(wxScopedCharBuffer::CreateNonOwned(data_.data(), data_.size()), domain);
+    }
+    wxArrayString GetAvailableTranslations(const wxString&) const override {
+        wxArrayString languages;
+        languages.Add("de");
+        return languages;
+    }
+
+private:
+    std::string data_;
+};
 
 // A real database and settings file in a temporary home, a registry of the test's
 // own and the main window on them.
@@ -374,6 +422,32 @@ TEST_F(MainWindow, TheNetworkSectionWaitsForAdapters) {
     openFrame();
     EXPECT_EQ(frame->trafficCard()->valueText(), "Unavailable");
     EXPECT_EQ(frame->adapterCard()->valueText(), "Unavailable");
+}
+
+TEST_F(MainWindow, ALanguageChangeRelabelsTheHeaderOfTargetsWithoutAGroup) {
+    openFrame();
+    const auto headers = [this] {
+        std::vector<std::string> titles;
+        for (const ui::HostRow& row : frame->hostList()->rows())
+            if (row.isHeader) titles.push_back(row.title);
+        return titles;
+    };
+    ASSERT_EQ(headers(), (std::vector<std::string>{"DB", "WEB", "UNGROUPED"}));
+
+    struct BackToEnglish {
+        ~BackToEnglish() { wxTranslations::Set(nullptr); }
+    } backToEnglish;
+    auto* translations = new wxTranslations;
+    wxTranslations::Set(translations);
+    translations->SetLoader(new MemoryCatalogue({{"Ungrouped", "Ohne Gruppe"}, {"UPTIME", "VERFÜGBARKEIT"}}));
+    translations->SetLanguage("de");
+    ASSERT_TRUE(translations->AddCatalog(kCatalogueDomain, wxLANGUAGE_ENGLISH_US));
+    frame->relabel();
+
+    EXPECT_EQ(headers(), (std::vector<std::string>{"DB", "WEB", "OHNE GRUPPE"}));
+    EXPECT_EQ(frame->uptimeCard()->title(), wxString::FromUTF8("VERFÜGBARKEIT"));
+    EXPECT_EQ(frame->selectedTarget(), 0u);
+    EXPECT_EQ(frame->hostList()->selectedIndex(), 0u);
 }
 
 }  // namespace
