@@ -76,7 +76,6 @@ private:
     // failure `error` (when given) receives the connection's message.
     bool runCached(const char* sql, std::string* error = nullptr);
     bool saveTargetRows(const Target& target);
-    void widenHostTimeIndex();
     void backfillDerivedTables();
     bool runNamed(const char* sql, const std::string& newName, const std::string& oldName, const Service& service,
                   std::string& error);

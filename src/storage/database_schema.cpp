@@ -2,7 +2,6 @@
 
 #include "logging/logger.h"
 #include "storage/database_manager.h"
-#include "storage/sqlite_statement.h"
 
 namespace {
 
@@ -42,7 +41,7 @@ CREATE TABLE IF NOT EXISTS scan_results (
   details    TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX IF NOT EXISTS idx_scan_results_lookup ON scan_results (hostname, svc_name, scanned_at);
-CREATE INDEX IF NOT EXISTS idx_scan_results_host_time ON scan_results (hostname, scanned_at, status);
+CREATE INDEX IF NOT EXISTS idx_scan_results_host_time ON scan_results (hostname, scanned_at);
 CREATE TABLE IF NOT EXISTS latest_scan_results (
   hostname   TEXT NOT NULL,
   svc_name   TEXT NOT NULL,
@@ -84,13 +83,6 @@ constexpr const char* kAddedColumns[] = {
     "ALTER TABLE target_services ADD COLUMN http_expected_status INTEGER NOT NULL DEFAULT 200;",
     "ALTER TABLE scan_results ADD COLUMN details TEXT NOT NULL DEFAULT '';",
 };
-
-// The per-host index carries the status so that uptime windows are counted from
-// the index alone; files from before that have it without.
-constexpr const char* kHostTimeIndexColumns = "SELECT COUNT(*) FROM pragma_index_info('idx_scan_results_host_time');";
-constexpr const char* kRebuildHostTimeIndex =
-    "DROP INDEX idx_scan_results_host_time; "
-    "CREATE INDEX idx_scan_results_host_time ON scan_results (hostname, scanned_at, status);";
 
 constexpr const char* kBackfillLatest =
     "INSERT INTO latest_scan_results "
@@ -158,18 +150,8 @@ bool DatabaseManager::migrate() {
     if (!db_) return false;
     if (!createSchema()) return false;
     for (const char* statement : kAddedColumns) sqlite3_exec(db_, statement, nullptr, nullptr, nullptr);
-    widenHostTimeIndex();
     backfillDerivedTables();
     return true;
-}
-
-void DatabaseManager::widenHostTimeIndex() {
-    bool narrow = false;
-    if (SqliteStatement columns(cachedStatement(kHostTimeIndexColumns)); columns && columns.step() == SQLITE_ROW)
-        narrow = columns.int64(0) == 2;
-    if (!narrow) return;
-    log(LogLevel::Info, "Adding the status to idx_scan_results_host_time...");
-    exec(kRebuildHostTimeIndex);
 }
 
 // Files written before the two derived tables existed have history but no

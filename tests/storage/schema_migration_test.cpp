@@ -219,7 +219,6 @@ TEST_F(OlderLayoutTest, IsMigratedAndItsDerivedTablesFilledOnceAsRecordingWouldH
         LogCapture::process().clear();
         ASSERT_TRUE(old.migrate());
         EXPECT_FALSE(LogCapture::process().contains("Backfilling")) << "filled once only";
-        EXPECT_FALSE(LogCapture::process().contains("idx_scan_results_host_time")) << "widened once only";
     }
 
     DatabaseManager recorded;
@@ -232,7 +231,7 @@ TEST_F(OlderLayoutTest, IsMigratedAndItsDerivedTablesFilledOnceAsRecordingWouldH
     RawDatabase byResult(folder.path() / "recorded.db");
     const std::string hostTimeIndex = "SELECT name FROM pragma_index_info('idx_scan_results_host_time') ORDER BY seqno;";
     EXPECT_EQ(migrated.rows(hostTimeIndex), byResult.rows(hostTimeIndex));
-    EXPECT_EQ(migrated.rows(hostTimeIndex).size(), 3u);
+    EXPECT_EQ(migrated.rows(hostTimeIndex), (std::vector<std::vector<std::string>>{{"hostname"}, {"scanned_at"}}));
     const std::string daily = "SELECT * FROM scan_daily ORDER BY hostname, svc_name, day;";
     const auto filled = migrated.rows(daily);
     EXPECT_GT(filled.size(), 20u);
