@@ -58,12 +58,6 @@ double PulseLogo::elapsedSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void PulseLogo::setElapsedSeconds(double seconds) {
-    start_ = std::chrono::steady_clock::now() -
-             std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
-    Refresh(false);
-}
-
 void PulseLogo::startAnimation() {
     if (!timer_.IsRunning()) timer_.Start(kFrameMs);
 }

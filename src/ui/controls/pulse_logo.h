@@ -24,8 +24,6 @@ public:
     bool isHovered() const { return hovered_; }
     // Seconds into the current breathing cycle.
     double elapsedSeconds() const;
-    // Sets how far into the cycle the logo is drawn, for pictures of fixed moments.
-    void setElapsedSeconds(double seconds);
 
 private:
     void onPaint(wxPaintEvent& event);
