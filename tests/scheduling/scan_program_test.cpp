@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "storage/database_manager.h"
 #include "support/program_runner.h"
@@ -58,6 +61,22 @@ int rowCount(const std::filesystem::path& database, const std::string& table) {
     return count;
 }
 
+// Settings with one pass in a test's lifetime and a database whose only target is
+// 127.0.0.1 with `services`. With a target present no demonstration host is seeded,
+// so nothing but loopback is ever probed.
+bool prepareLoopbackTarget(const testsupport::TestHome& home, std::vector<Service> services) {
+    std::ofstream(home.settingsFile()) << "[General]\nScanPeriod=600\n";
+    std::filesystem::create_directories(home.dataDir());
+    DatabaseManager database;
+    if (!database.open(home.databaseFile().string()) || !database.createSchema() || !database.migrate())
+        return false;
+    Target target;
+    target.hostname = "127.0.0.1";
+    target.description = "loopback listeners of the test";
+    target.services = std::move(services);
+    return database.saveTarget(target);
+}
+
 TEST(ScanProgram, ProbesLoopbackTargetsLogsAndRecordsTheResults) {
     testsupport::TestHome home;
     LoopbackSocket openTcp(SOCK_STREAM);
@@ -68,24 +87,9 @@ TEST(ScanProgram, ProbesLoopbackTargetsLogsAndRecordsTheResults) {
     ASSERT_NE(closedTcp.port(), 0);
     ASSERT_NE(silentUdp.port(), 0);
 
-    // One pass in the test's lifetime.
-    std::ofstream(home.settingsFile()) << "[General]\nScanPeriod=600\n";
-    {
-        std::filesystem::create_directories(home.dataDir());
-        DatabaseManager database;
-        ASSERT_TRUE(database.open(home.databaseFile().string()));
-        ASSERT_TRUE(database.createSchema());
-        ASSERT_TRUE(database.migrate());
-        // With a target present no demonstration host is seeded, so nothing but
-        // loopback is ever probed.
-        Target target;
-        target.hostname = "127.0.0.1";
-        target.description = "loopback listeners of the test";
-        target.services = {Service("open-tcp", Protocol::TCP, openTcp.port()),
-                           Service("closed-tcp", Protocol::TCP, closedTcp.port()),
-                           Service("silent-udp", Protocol::UDP, silentUdp.port())};
-        ASSERT_TRUE(database.saveTarget(target));
-    }
+    ASSERT_TRUE(prepareLoopbackTarget(home, {Service("open-tcp", Protocol::TCP, openTcp.port()),
+                                             Service("closed-tcp", Protocol::TCP, closedTcp.port()),
+                                             Service("silent-udp", Protocol::UDP, silentUdp.port())}));
 
     ASSERT_TRUE(std::filesystem::exists(SW_BINARY_DIR "/skerrywatch"));
     testsupport::ProgramRunner program(home);
@@ -111,6 +115,35 @@ TEST(ScanProgram, ProbesLoopbackTargetsLogsAndRecordsTheResults) {
     EXPECT_EQ(rowCount(home.databaseFile(), "scan_results"), 3);
     EXPECT_EQ(rowCount(home.databaseFile(), "latest_scan_results"), 3);
     EXPECT_EQ(rowCount(home.databaseFile(), "scan_daily"), 3);
+}
+
+TEST(ScanProgram, QuittingWhileAProbeRunsWaitsForItAndRecordsItBeforeTheDatabaseCloses) {
+    testsupport::TestHome home;
+    LoopbackSocket silentUdp(SOCK_DGRAM);
+    ASSERT_NE(silentUdp.port(), 0);
+    ASSERT_TRUE(prepareLoopbackTarget(home, {Service("silent-udp", Protocol::UDP, silentUdp.port())}));
+
+    ASSERT_TRUE(std::filesystem::exists(SW_BINARY_DIR "/skerrywatch"));
+    testsupport::ProgramRunner program(home);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("Scan scheduler: scan pass starting (1 probes)"))
+        << testsupport::readFile(program.outputFile());
+    // The probe waits out its whole time-out on the silent port; quit well inside it.
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(testsupport::readFile(home.logFile()).find("Scan probe: "), std::string::npos);
+
+    const auto status = program.terminate();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+
+    const std::string log = testsupport::readFile(home.logFile());
+    const auto probed = log.find("Scan probe: 127.0.0.1 / silent-udp => status=1");
+    const auto closed = log.find("Database closed");
+    ASSERT_NE(probed, std::string::npos);
+    ASSERT_NE(closed, std::string::npos);
+    EXPECT_LT(probed, closed);
+    EXPECT_EQ(rowCount(home.databaseFile(), "scan_results"), 1);
+    EXPECT_EQ(rowCount(home.databaseFile(), "latest_scan_results"), 1);
 }
 
 }  // namespace
