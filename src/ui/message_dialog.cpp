@@ -34,7 +34,9 @@ MessageDialog::MessageDialog(wxWindow* parent, const wxString& title, const wxSt
     auto* icon = new wxStaticBitmap(
         this, wxID_ANY, messageIconBitmap(kind, theme.DialogBackground(), appearance::dipScale(this)),
         wxDefaultPosition, wxDefaultSize, 0, "staticBitmap");
-    auto* text = new wxStaticText(this, wxID_ANY, message, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    // A static text takes "&" as a mnemonic marker; host names and paths may hold one.
+    auto* text = new wxStaticText(this, wxID_ANY, wxControl::EscapeMnemonics(message), wxDefaultPosition,
+                                  wxDefaultSize, 0, "staticText");
     text->SetForegroundColour(theme.Text());
     text->Wrap(dipLength(this, 320));
 

@@ -280,6 +280,15 @@ TEST(MessageDialog, LongMessagesWrapAndGrowInHeight) {
     EXPECT_NE(longOne.FindWindowByName("staticBitmap"), nullptr);
 }
 
+TEST(MessageDialog, ShowsAmpersandsOfTheMessageAsWritten) {
+    // Short enough to stay on one line.
+    const wxString message = "Remove \"R&D lab\"? A && B stay.";
+    ui::MessageDialog dialog(nullptr, "Remove host", message, ui::MessageKind::Question);
+    auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindowByName("staticText"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetLabelText(), message);
+}
+
 TEST(ThemedDialog, TabMovesTheFocusThroughTheThemedButtons) {
     FormDialog dialog;
     wxUIActionSimulator input;
