@@ -91,6 +91,14 @@ TEST_F(StatisticsTest, WindowsCountOnlyResultsFromTheirStart) {
     EXPECT_EQ(db->serviceStats("host", "Web", kStart + 46 * 3600).total, 1);
 }
 
+TEST_F(StatisticsTest, AllTimeUptimeHoldsCountsBeyondThirtyTwoBits) {
+    // Years of many services: more probes than a 32-bit count holds.
+    RawDatabase raw(path());
+    raw.exec("INSERT INTO scan_daily (hostname, svc_name, day, total, available) VALUES "
+             "('host', 'Web', 1, 3000000000, 1500000000), ('host', 'Ping', 1, 1000000000, 1000000000);");
+    EXPECT_DOUBLE_EQ(db->hostUptime("host", 0), 62.5);
+}
+
 TEST_F(StatisticsTest, RecentResultsAreTheNewestFirst) {
     RawDatabase raw(path());
     raw.exec("BEGIN;");
