@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 #include "themed_gui_environment.h"
+#include "ui/controls/message_icon.h"
 #include "ui/controls/themed_button.h"
 #include "ui/controls/themed_dialog.h"
 #include "ui/controls/window_chrome.h"
@@ -287,6 +289,33 @@ TEST(MessageDialog, ShowsAmpersandsOfTheMessageAsWritten) {
     auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindowByName("staticText"));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetLabelText(), message);
+}
+
+TEST(MessageIcon, WarningInAmberIsDrawnInItsColourWithAHaloOnlyWithBloom) {
+    appearance::selectTheme(3);
+    const wxColour background = appearance::currentTheme()->DialogBackground();
+    // At scale 1 the triangle's base runs at y = 4.8 + 0.94 * 38.4 = 40.9, stroked 3.3
+    // wide; the widest glow ring reaches about 5 pixels below it.
+    const wxPoint onOutline(24, 40);
+    const wxPoint belowOutline(24, 44);
+    auto pixel = [](const wxImage& image, wxPoint at) {
+        return wxColour(image.GetRed(at.x, at.y), image.GetGreen(at.x, at.y), image.GetBlue(at.x, at.y));
+    };
+    for (bool glow : {false, true}) {
+        appearance::setBloom(glow);
+        const wxImage image = ui::messageIconBitmap(ui::MessageKind::Warning, background, 1.0).ConvertToImage();
+        ASSERT_EQ(image.GetWidth(), 48);
+        EXPECT_EQ(pixel(image, wxPoint(0, 0)), background) << glow;
+        if (glow) {
+            EXPECT_NE(pixel(image, belowOutline), background);
+        } else {
+            // Exact only without glow: the dot's faint rings blend over the outline.
+            EXPECT_EQ(pixel(image, onOutline), wxColour(255, 226, 138));
+            EXPECT_EQ(pixel(image, belowOutline), background);
+        }
+    }
+    appearance::setBloom(true);
+    appearance::selectTheme(0);
 }
 
 TEST(ThemedDialog, TabMovesTheFocusThroughTheThemedButtons) {
