@@ -1,11 +1,13 @@
 #include "app/paths.h"
 
 #include <sys/stat.h>
-
-#include <cstdlib>
 #include <wx/filename.h>
 #include <wx/utils.h>
-#include <wx/stdpaths.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "logging/logger.h"
 
 namespace {
 
@@ -49,7 +51,14 @@ std::string userDataDirectory() { return xdgDirectory("XDG_DATA_HOME", ".local/s
 std::string userConfigDirectory() { return xdgDirectory("XDG_CONFIG_HOME", ".config"); }
 
 std::string executableDirectory() {
-    return wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath().utf8_string();
+    // The kernel's link to the running image; needs no application object.
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        log(LogLevel::Error, "executable path could not be read: %s", error.message().c_str());
+        return ".";
+    }
+    return executable.parent_path().string();
 }
 
 std::string assetPath(const std::string& folder, const std::string& file) {
