@@ -1,6 +1,7 @@
 #include <sqlite3.h>
 
 #include "logging/logger.h"
+#include "probing/well_known_udp_services.h"
 #include "storage/database_manager.h"
 
 namespace {
@@ -120,16 +121,14 @@ struct DefaultService {
     bool isDefault;
 };
 
-// The UDP rows are the well-known UDP services whose payloads the UDP probe knows.
+// Seeded before the UDP rows, which are the well-known UDP services whose payloads
+// the UDP probe knows.
 constexpr DefaultService kDefaultServices[] = {
     {"ICMP Ping", Protocol::ICMP, 0, true},     {"FTP", Protocol::TCP, 21, true},
     {"SSH", Protocol::TCP, 22, true},           {"SMTP", Protocol::TCP, 25, true},
     {"HTTP", Protocol::TCP, 80, true},          {"POP3", Protocol::TCP, 110, true},
     {"HTTPS", Protocol::TCP, 443, true},        {"HTTP Probe", Protocol::HTTP, 80, false},
-    {"HTTPS Probe", Protocol::HTTPS, 443, false}, {"DNS", Protocol::UDP, 53, true},
-    {"NTP", Protocol::UDP, 123, true},          {"SNMP", Protocol::UDP, 161, true},
-    {"SNMP Trap", Protocol::UDP, 162, true},    {"IKEv2/IPSec", Protocol::UDP, 500, true},
-    {"OpenVPN", Protocol::UDP, 1194, true},     {"IKEv2 NAT-T", Protocol::UDP, 4500, true},
+    {"HTTPS Probe", Protocol::HTTPS, 443, false},
 };
 
 }  // namespace
@@ -175,6 +174,8 @@ bool DatabaseManager::seedDefaultServices() {
     // removed comes back.
     for (const DefaultService& row : kDefaultServices)
         insertService(Service(row.name, row.protocol, row.port, row.isDefault, 200));
+    for (const WellKnownUdpService& udp : WellKnownUdpServices())
+        insertService(Service(udp.name, Protocol::UDP, udp.port, true, 200));
     log(LogLevel::Info, "Default services seeded");
     return true;
 }
