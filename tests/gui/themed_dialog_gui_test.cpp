@@ -7,6 +7,8 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <gtk/gtk.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -211,6 +213,24 @@ TEST(ThemedDialog, ChromeFollowsTheTheme) {
         EXPECT_EQ(ui::titleBarPrefersDark(), c.dark) << c.theme;
     }
     appearance::selectTheme(0);
+}
+
+TEST(ThemedDialog, ReapplyingTheSameChromeLeavesTheToolkitThemeAlone) {
+    // Each change of the dark preference makes GTK reload its whole theme.
+    appearance::selectTheme(1);
+    FormDialog dialog;
+    int changes = 0;
+    const gulong handler = g_signal_connect(
+        gtk_settings_get_default(), "notify::gtk-application-prefer-dark-theme",
+        G_CALLBACK(+[](GObject*, GParamSpec*, gpointer count) { ++*static_cast<int*>(count); }), &changes);
+    dialog.applyChrome();
+    FormDialog another;
+    EXPECT_EQ(changes, 0);
+    appearance::selectTheme(0);
+    dialog.applyChrome();
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(ui::titleBarPrefersDark());
+    g_signal_handler_disconnect(gtk_settings_get_default(), handler);
 }
 
 TEST(MessageDialog, QuestionAnswersNoOnEnterEscapeAndTheCloseBox) {
