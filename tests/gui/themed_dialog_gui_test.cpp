@@ -157,7 +157,13 @@ TEST(ThemedDialog, EscapeCancelsEvenWithoutACancelButton) {
     for (bool withCancel : {true, false}) {
         FormDialog dialog(withCancel);
         wxUIActionSimulator input;
-        ModalScript script([&](wxDialog&) { input.Char(WXK_ESCAPE); });
+        ModalScript script([&](wxDialog&) {
+            // Without a window manager the keys go where the pointer is unless a window
+            // takes the focus itself.
+            dialog.ok->SetFocus();
+            pump(50);
+            input.Char(WXK_ESCAPE);
+        });
         EXPECT_EQ(dialog.ShowModal(), wxID_CANCEL) << withCancel;
         EXPECT_EQ(dialog.clicked, "") << "Escape ends the dialog without clicking";
     }
