@@ -10,6 +10,7 @@
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
+#include "ui/controls/hover_tracking.h"
 #include "ui/controls/widget_paint.h"
 
 namespace ui {
@@ -49,16 +50,7 @@ CircleIconButton::CircleIconButton(wxWindow* parent, const wxString& glyph, cons
     SetCursor(wxCursor(wxCURSOR_HAND));
     SetToolTip(toolTip);
     Bind(wxEVT_PAINT, &CircleIconButton::onPaint, this);
-    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
-        hovered_ = true;
-        Refresh();
-        event.Skip();
-    });
-    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
-        hovered_ = false;
-        Refresh();
-        event.Skip();
-    });
+    trackHover(*this, hovered_);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         if (onClick_) onClick_();
         event.Skip();

@@ -7,6 +7,7 @@
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/chevron_geometry.h"
+#include "ui/controls/hover_tracking.h"
 #include "ui/controls/widget_paint.h"
 
 namespace ui {
@@ -29,16 +30,7 @@ PagerArrowButton::PagerArrowButton(wxWindow* parent, wxDirection direction)
     SetMinSize(size);
     SetCursor(wxCursor(wxCURSOR_HAND));
     Bind(wxEVT_PAINT, &PagerArrowButton::onPaint, this);
-    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
-        hovered_ = true;
-        Refresh();
-        event.Skip();
-    });
-    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
-        hovered_ = false;
-        Refresh();
-        event.Skip();
-    });
+    trackHover(*this, hovered_);
     const auto press = [this](wxMouseEvent& event) {
         if (IsEnabled() && onClick_) onClick_();
         event.Skip();

@@ -5,6 +5,7 @@
 #include "appearance/dip_scale.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/chevron_geometry.h"
+#include "ui/controls/hover_tracking.h"
 #include "ui/controls/sidebar_layout.h"
 #include "ui/controls/widget_paint.h"
 
@@ -27,16 +28,7 @@ SidebarActionButton::SidebarActionButton(wxWindow* parent, const wxString& glyph
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(-1, static_cast<int>(appearance::dip(this, kMinimumHeight))));
     Bind(wxEVT_PAINT, &SidebarActionButton::onPaint, this);
-    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent& event) {
-        hovered_ = true;
-        Refresh();
-        event.Skip();
-    });
-    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& event) {
-        hovered_ = false;
-        Refresh();
-        event.Skip();
-    });
+    trackHover(*this, hovered_);
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         if (onClick_) onClick_();
         event.Skip();

@@ -1,6 +1,7 @@
 #include "ui/controls/themed_check_box.h"
 
 #include "appearance/theme_registry.h"
+#include "ui/controls/hover_tracking.h"
 #include "ui/controls/toggle_painting.h"
 
 namespace ui {
@@ -16,8 +17,7 @@ ThemedCheckBox::ThemedCheckBox(wxWindow* parent, const wxString& label)
     Bind(wxEVT_PAINT, &ThemedCheckBox::onPaint, this);
     Bind(wxEVT_LEFT_DOWN, &ThemedCheckBox::onLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &ThemedCheckBox::onLeftDown, this);
-    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { hovered_ = true; Refresh(); });
-    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { hovered_ = false; Refresh(); });
+    trackHover(*this, hovered_);
 }
 
 ThemedCheckBox::~ThemedCheckBox() = default;

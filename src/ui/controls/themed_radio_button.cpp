@@ -1,6 +1,7 @@
 #include "ui/controls/themed_radio_button.h"
 
 #include "appearance/theme_registry.h"
+#include "ui/controls/hover_tracking.h"
 #include "ui/controls/toggle_painting.h"
 
 namespace ui {
@@ -18,8 +19,7 @@ ThemedRadioButton::ThemedRadioButton(wxWindow* parent, const wxString& label, in
     Bind(wxEVT_PAINT, &ThemedRadioButton::onPaint, this);
     Bind(wxEVT_LEFT_DOWN, &ThemedRadioButton::onLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &ThemedRadioButton::onLeftDown, this);
-    Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { hovered_ = true; Refresh(); });
-    Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { hovered_ = false; Refresh(); });
+    trackHover(*this, hovered_);
 }
 
 ThemedRadioButton::~ThemedRadioButton() = default;
