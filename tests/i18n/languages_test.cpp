@@ -35,7 +35,7 @@ TEST_F(LanguagesTest, GermanCatalogueTranslates) {
     ASSERT_TRUE(std::filesystem::exists(localeDirectory() + "/de/skerrywatch.mo")) << localeDirectory();
     EXPECT_EQ(applyLanguage("de"), "de");
     EXPECT_EQ(currentLanguage(), "de");
-    EXPECT_EQ(tr("Cancel"), "Abbrechen");
+    EXPECT_EQ(tr("Settings"), "Einstellungen");
     EXPECT_EQ(trFormat("Service '%s' has invalid port %u.", "web", 0u), "Der Dienst 'web' hat den ungültigen Port 0.");
     EXPECT_TRUE(capture.lines().empty());
 }
@@ -43,7 +43,7 @@ TEST_F(LanguagesTest, GermanCatalogueTranslates) {
 TEST_F(LanguagesTest, MissingCatalogueStaysEnglishWithOneWarning) {
     EXPECT_EQ(applyLanguage("fr"), "en");
     EXPECT_EQ(currentLanguage(), "en");
-    EXPECT_EQ(tr("Cancel"), "Cancel");
+    EXPECT_EQ(tr("Settings"), "Settings");
     ASSERT_EQ(capture.lines().size(), 1u);
     EXPECT_NE(capture.lines()[0].find("[WARN] No skerrywatch catalogue for 'fr'; the interface stays in English"),
               std::string::npos)
@@ -53,7 +53,7 @@ TEST_F(LanguagesTest, MissingCatalogueStaysEnglishWithOneWarning) {
 TEST_F(LanguagesTest, UnknownCodesFallBackToEnglishSilently) {
     for (const char* code : {"DE", "de_AT", "xx", " de"}) {
         EXPECT_EQ(applyLanguage(code), "en") << code;
-        EXPECT_EQ(tr("Cancel"), "Cancel");
+        EXPECT_EQ(tr("Settings"), "Settings");
     }
     EXPECT_TRUE(capture.lines().empty());
 }
@@ -61,10 +61,10 @@ TEST_F(LanguagesTest, UnknownCodesFallBackToEnglishSilently) {
 TEST_F(LanguagesTest, SwitchingBackAndForthKeepsWorking) {
     EXPECT_EQ(applyLanguage("de"), "de");
     EXPECT_EQ(applyLanguage("en"), "en");
-    EXPECT_EQ(tr("Cancel"), "Cancel");
+    EXPECT_EQ(tr("Settings"), "Settings");
     EXPECT_EQ(wxTranslations::Get(), nullptr);
     EXPECT_EQ(applyLanguage("de"), "de");
-    EXPECT_EQ(tr("Cancel"), "Abbrechen");
+    EXPECT_EQ(tr("Settings"), "Einstellungen");
 }
 
 TEST_F(LanguagesTest, EmptyCodeUsesTheSystemLocale) {

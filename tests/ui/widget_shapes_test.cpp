@@ -62,6 +62,13 @@ TEST(SidebarLayout, ContentIsCentredBesideTheChevron) {
     EXPECT_DOUBLE_EQ(ui::sidebarContentLeft(90, 14, 160, true, 1.0), 10);
 }
 
+TEST(SidebarLayout, LabelRoomKeepsBothMarginsAndTheChevronFree) {
+    EXPECT_DOUBLE_EQ(ui::sidebarLabelRoom(110, 14, false, 1.0), 110 - 20 - 14 - 6);
+    EXPECT_DOUBLE_EQ(ui::sidebarLabelRoom(110, 14, true, 1.0), 110 - 33 - 10 - 14 - 6);
+    EXPECT_DOUBLE_EQ(ui::sidebarLabelRoom(220, 14, false, 2.0), 220 - 40 - 14 - 12);
+    EXPECT_DOUBLE_EQ(ui::sidebarLabelRoom(40, 14, true, 1.0), 0) << "never negative";
+}
+
 struct InkImage {
     int width, height;
     std::vector<unsigned char> rgb;

@@ -3,6 +3,7 @@
 #include <wx/dcbuffer.h>
 
 #include "appearance/dip_scale.h"
+#include "appearance/text_fit.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/chevron_geometry.h"
 #include "ui/controls/hover_tracking.h"
@@ -64,7 +65,9 @@ void SidebarActionButton::onPaint(wxPaintEvent&) {
     gc->GetTextExtent(glyph_, &glyphWidth, &glyphHeight);
     const wxGraphicsFont labelFont = gc->CreateFont(GetFont(), theme.Text());
     gc->SetFont(labelFont);
-    gc->GetTextExtent(label_, &labelWidth, &labelHeight);
+    const wxString label = appearance::ellipsizeToWidth(
+        *gc, label_, sidebarLabelRoom(size.x, static_cast<int>(glyphWidth), hasChevron_, s));
+    gc->GetTextExtent(label, &labelWidth, &labelHeight);
 
     const double x = sidebarContentLeft(size.x, static_cast<int>(glyphWidth), static_cast<int>(labelWidth),
                                         hasChevron_, s);
@@ -72,7 +75,7 @@ void SidebarActionButton::onPaint(wxPaintEvent&) {
     gc->SetFont(glyphFont, theme.Text());
     gc->DrawText(glyph_, x, cy - glyphHeight / 2);
     gc->SetFont(labelFont);
-    gc->DrawText(label_, x + glyphWidth + kGlyphGap * s, cy - labelHeight / 2);
+    gc->DrawText(label, x + glyphWidth + kGlyphGap * s, cy - labelHeight / 2);
 
     if (hasChevron_) {
         const wxGraphicsPen pen = gc->CreatePen(wxGraphicsPenInfo(theme.Text(), truncatedPenWidth(1.6 * s)));
