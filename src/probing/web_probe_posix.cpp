@@ -7,6 +7,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "logging/logger.h"
 #include "probing/http_status_parser.h"
@@ -30,6 +32,25 @@ FileDescriptor openStreamSocket()
     return socket;
 }
 
+// A TCP connection to a web server, timed from just before the connect.
+struct WebConnection {
+    FileDescriptor socket;
+    std::int64_t startedAt = 0;
+    ConnectOutcome outcome;
+};
+
+// Nothing when the name does not resolve or no socket can be had; both are an error.
+std::optional<WebConnection> connectToWebServer(const std::string& host, std::uint16_t port, int timeoutMs)
+{
+    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM);
+    if (!address) return std::nullopt;
+    FileDescriptor socket = openStreamSocket();
+    if (!socket.valid()) return std::nullopt;
+    const std::int64_t startedAt = monotonicMillis();
+    const ConnectOutcome outcome = connectWithin(socket.get(), *address, timeoutMs);
+    return WebConnection{std::move(socket), startedAt, outcome};
+}
+
 void readPlainAnswer(int fd, HttpAnswerBuffer& answer, const Deadline& deadline, int stepTimeoutMs)
 {
     std::array<char, HttpAnswerBuffer::kChunkBytes> chunk{};
@@ -50,20 +71,18 @@ void readPlainAnswer(int fd, HttpAnswerBuffer& answer, const Deadline& deadline,
 
 ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, int timeoutMs)
 {
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM);
-    if (!address) return {};
-    FileDescriptor socket = openStreamSocket();
-    if (!socket.valid()) return {};
-
-    const std::int64_t t0 = monotonicMillis();
+    const std::optional<WebConnection> connection = connectToWebServer(host, port, timeoutMs);
+    if (!connection) return {};
+    const std::int64_t t0 = connection->startedAt;
     const Deadline deadline = wholeProbeDeadline(t0, timeoutMs);
-    const ConnectOutcome connect = connectWithin(socket.get(), *address, timeoutMs);
-    if (connect.kind != ConnectOutcome::Kind::Connected) return {classifyPlainConnect(connect), -1, {}};
+    if (connection->outcome.kind != ConnectOutcome::Kind::Connected)
+        return {classifyPlainConnect(connection->outcome), -1, {}};
 
+    const int fd = connection->socket.get();
     const std::string request = buildHttpRequest(host);
-    if (!sendAll(socket.get(), request.data(), request.size(), deadline, timeoutMs)) return {};
+    if (!sendAll(fd, request.data(), request.size(), deadline, timeoutMs)) return {};
     HttpAnswerBuffer answer;
-    readPlainAnswer(socket.get(), answer, deadline, timeoutMs);
+    readPlainAnswer(fd, answer, deadline, timeoutMs);
     const std::int64_t t1 = monotonicMillis();
     return parseHttpStatus(answer.text(), t1 - t0);
 }
@@ -71,18 +90,15 @@ ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, int ti
 ProbeResult probeHttpOverTls(const TlsClientContext* tls, const std::string& host, std::uint16_t port,
                              int timeoutMs)
 {
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM);
-    if (!address) return {};
-    FileDescriptor socket = openStreamSocket();
-    if (!socket.valid()) return {};
-
-    const std::int64_t t0 = monotonicMillis();
+    const std::optional<WebConnection> connection = connectToWebServer(host, port, timeoutMs);
+    if (!connection) return {};
+    const std::int64_t t0 = connection->startedAt;
     const Deadline deadline = wholeProbeDeadline(t0, timeoutMs);
-    const ConnectOutcome connect = connectWithin(socket.get(), *address, timeoutMs);
-    if (connect.kind != ConnectOutcome::Kind::Connected) return {classifyTlsConnect(connect), -1, {}};
+    if (connection->outcome.kind != ConnectOutcome::Kind::Connected)
+        return {classifyTlsConnect(connection->outcome), -1, {}};
     if (!tls) return {};
 
-    TlsSession session(SSL_new(tls->native()), socket.get(), deadline, timeoutMs);
+    TlsSession session(SSL_new(tls->native()), connection->socket.get(), deadline, timeoutMs);
     if (!session.valid()) {
         log(LogLevel::Error, "Could not create a TLS connection object");
         return {};
