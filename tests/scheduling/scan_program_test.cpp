@@ -13,6 +13,7 @@
 
 #include "storage/database_manager.h"
 #include "support/program_runner.h"
+#include "support/row_count.h"
 
 namespace {
 
@@ -47,18 +48,7 @@ private:
 };
 
 int rowCount(const std::filesystem::path& database, const std::string& table) {
-    sqlite3* db = nullptr;
-    int count = -1;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        const std::string sql = "SELECT COUNT(*) FROM " + table + " WHERE hostname = '127.0.0.1'";
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            count = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return count;
+    return testsupport::rowCount(database, table, "hostname = '127.0.0.1'");
 }
 
 // Settings with one pass in a test's lifetime and a database whose only target is

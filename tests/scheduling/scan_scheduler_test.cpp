@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "support/log_capture.h"
+#include "support/row_count.h"
 #include "config/app_config.h"
 #include "logging/logger.h"
 #include "scheduling/clock.h"
@@ -89,20 +90,7 @@ struct ScanSchedulerTest : ::testing::Test {
         scheduler->start();
     }
 
-    int rowCount(const char* table) {
-        sqlite3* db = nullptr;
-        int count = -1;
-        if (sqlite3_open_v2((dir.path() / "skerrywatch.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* statement = nullptr;
-            const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-                sqlite3_step(statement) == SQLITE_ROW)
-                count = sqlite3_column_int(statement, 0);
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(db);
-        return count;
-    }
+    int rowCount(const char* table) { return testsupport::rowCount(dir.path() / "skerrywatch.db", table); }
 
     // Takes results until `count` have arrived or a few seconds passed.
     std::vector<ScanResult> collect(std::size_t count) {
