@@ -147,6 +147,48 @@ private:
     bool done_ = false;
 };
 
+// A UDP port on every loopback address that takes datagrams and never answers.
+int silentUdpPort(std::uint16_t* port) {
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof where;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&where), length) != 0) return -1;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&where), &length);
+    *port = ntohs(where.sin_port);
+    return fd;
+}
+
+// How long `stop` takes while every worker waits on a silent port.
+void timeStopDuringSilentProbes(const std::shared_ptr<AppConfig>& config, const std::filesystem::path& folder) {
+    std::uint16_t port = 0;
+    const int silent = silentUdpPort(&port);
+    if (silent < 0) return;
+    auto database = std::make_shared<DatabaseManager>();
+    if (!database->open((folder / "silent.db").string()) || !database->migrate()) return;
+    TargetRegistry registry;
+    registry.load(database);
+    constexpr int kSilentHosts = 64;
+    for (int i = 0; i < kSilentHosts; ++i) {
+        Target target;
+        target.hostname = hostAddress(i);
+        target.services = {Service("silent", Protocol::UDP, port)};
+        registry.addTarget(target);
+    }
+    ScanScheduler::Seams seams;
+    seams.registry = &registry;
+    ScanScheduler scheduler(config, database, nullptr, std::move(seams));
+    scheduler.start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const auto start = SteadyClock::now();
+    scheduler.stop();
+    std::printf("stop_during_silent_probes: %.1f ms\n",
+                std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count());
+    database->close();
+    ::close(silent);
+}
+
 bool commandExists(const char* name) {
     return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -224,6 +266,8 @@ int main() {
     } else {
         std::fprintf(stderr, "scheduler_bench: nmap is not installed, so nmap -sT is not timed\n");
     }
+
+    timeStopDuringSilentProbes(config, folder);
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -29,6 +29,11 @@ public:
                                   std::int32_t timeoutMs) = 0;
     virtual ProbeResult probeHttps(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
                                    std::int32_t timeoutMs) = 0;
+
+    // Cuts every probe in progress short and makes later ones end at once, until
+    // `resumeProbes`. What a probe cut short returns means nothing; callers drop it.
+    virtual void interruptProbes() = 0;
+    virtual void resumeProbes() = 0;
 };
 
 // The sensor of this platform. Its TLS client trusts the system's CA bundle and,

@@ -29,11 +29,13 @@ SensorPosix::SensorPosix(std::shared_ptr<const TlsClientContext> tls) : tls_(std
 
 ProbeResult SensorPosix::probeIcmp(const std::string& host, std::int32_t timeoutMs)
 {
+    const ProbeInterrupt::Scope interruptible(interrupt_);
     return probeIcmpEcho(host, timeoutMs);
 }
 
 ProbeResult SensorPosix::probeTcp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs)
 {
+    const ProbeInterrupt::Scope interruptible(interrupt_);
     const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM);
     if (!address) return {};
     FileDescriptor socket = openSocket(SOCK_STREAM, IPPROTO_TCP);
@@ -51,6 +53,7 @@ ProbeResult SensorPosix::probeTcp(const std::string& host, std::uint16_t port, s
 
 ProbeResult SensorPosix::probeUdp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs)
 {
+    const ProbeInterrupt::Scope interruptible(interrupt_);
     const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_DGRAM);
     if (!address) return {};
     const ByteSequence payload = payloadFor(port);
@@ -83,14 +86,20 @@ ProbeResult SensorPosix::probeUdp(const std::string& host, std::uint16_t port, s
 ProbeResult SensorPosix::probeHttp(const std::string& host, std::uint16_t port, std::int32_t /*expectedStatus*/,
                                    std::int32_t timeoutMs)
 {
+    const ProbeInterrupt::Scope interruptible(interrupt_);
     return probeHttpOverTcp(host, port, timeoutMs);
 }
 
 ProbeResult SensorPosix::probeHttps(const std::string& host, std::uint16_t port, std::int32_t /*expectedStatus*/,
                                     std::int32_t timeoutMs)
 {
+    const ProbeInterrupt::Scope interruptible(interrupt_);
     return probeHttpOverTls(tls_.get(), host, port, timeoutMs);
 }
+
+void SensorPosix::interruptProbes() { interrupt_.raise(); }
+
+void SensorPosix::resumeProbes() { interrupt_.lower(); }
 
 std::unique_ptr<Sensor> createSensor(const std::string& extraCaFile)
 {

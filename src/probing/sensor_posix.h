@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "probing/probe_interrupt_posix.h"
 #include "probing/sensor.h"
 
 class TlsClientContext;
@@ -19,7 +20,10 @@ public:
                           std::int32_t timeoutMs) override;
     ProbeResult probeHttps(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
                            std::int32_t timeoutMs) override;
+    void interruptProbes() override;
+    void resumeProbes() override;
 
 private:
     std::shared_ptr<const TlsClientContext> tls_;  // null: HTTPS probes report errors
+    ProbeInterrupt interrupt_;
 };

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "probing/probe_interrupt_posix.h"
 #include "probing/sensor.h"
 
 FileDescriptor::~FileDescriptor()
@@ -69,11 +70,16 @@ FileDescriptor openSocket(int socketType, int protocol)
 
 int waitForEvents(int fd, short events, int timeoutMs)
 {
+    const ProbeInterrupt* interrupt = ProbeInterrupt::current();
     const Deadline deadline(monotonicMillis() + std::max(timeoutMs, 0));
     for (;;) {
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, deadline.remainingMs());
-        if (ready > 0) return entry.revents;
+        pollfd entries[2] = {{fd, events, 0}, {interrupt ? interrupt->fd() : -1, POLLIN, 0}};
+        const int ready = ::poll(entries, 2, deadline.remainingMs());
+        if (entries[1].revents & POLLIN) {
+            errno = ECANCELED;
+            return -1;
+        }
+        if (ready > 0) return entries[0].revents;
         if (ready == 0) return 0;
         if (errno != EINTR) return -1;
     }

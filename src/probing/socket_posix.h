@@ -50,7 +50,8 @@ std::optional<sockaddr_in> resolveFirstIpv4(const std::string& host, std::option
 FileDescriptor openSocket(int socketType, int protocol);
 
 // Waits up to `timeoutMs` for `events` on `fd`: the returned events, 0 when the
-// time ran out, -1 when poll failed (errno set). Interruptions do not shorten it.
+// time ran out, -1 when poll failed (errno set) or the thread's probe interrupt
+// was raised (errno ECANCELED). Signals do not shorten it.
 int waitForEvents(int fd, short events, int timeoutMs);
 
 // Connects the non-blocking stream socket `fd` within `timeoutMs`.

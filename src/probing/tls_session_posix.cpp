@@ -10,6 +10,8 @@
 #include <array>
 #include <cerrno>
 
+#include "probing/probe_interrupt_posix.h"
+
 namespace {
 
 constexpr std::size_t kTransferBytes = 16 * 1024;
@@ -130,7 +132,7 @@ bool TlsSession::receiveIncoming()
     for (;;) {
         // A peer whose records keep coming without data never lets the socket run
         // dry, so the wait below alone would not end the probe.
-        if (deadline_.remainingMs() == 0) return false;
+        if (deadline_.remainingMs() == 0 || ProbeInterrupt::currentIsRaised()) return false;
         const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
         if (n > 0) return BIO_write(incoming_, buffer.data(), static_cast<int>(n)) == n;
         if (n == 0) return false;

@@ -39,6 +39,7 @@ ScanScheduler::~ScanScheduler() { stop(); }
 void ScanScheduler::start() {
     if (planner_.joinable()) return;
     stopRequested_ = false;
+    if (sensor_) sensor_->resumeProbes();
     {
         std::lock_guard lock(jobMutex_);
         clearJobsLocked();
@@ -58,6 +59,8 @@ void ScanScheduler::stop() {
         planner_.join();
         log(LogLevel::Info, "Scan scheduler stopped");
     }
+    // The planning thread has ended, so the sensor is no longer being made.
+    if (sensor_) sensor_->interruptProbes();
     {
         std::lock_guard lock(jobMutex_);
         clearJobsLocked();
@@ -143,7 +146,13 @@ void ScanScheduler::runPass() {
 void ScanScheduler::workerLoop() {
     ScanJob job;
     while (takeJob(job)) {
-        ScanResult result = runProbe(sensor_.get(), job);
+        ProbeResult probe = callSensor(sensor_.get(), job);
+        if (stopRequested_) {
+            log(LogLevel::Info, "Scan probe: %s / %s cut short by stop", job.target->hostname.c_str(),
+                job.service.name.c_str());
+            return;
+        }
+        ScanResult result = recordProbe(job, std::move(probe));
         if (database_) database_->saveScanResult(result);
         handOver(std::move(result));
         finishJob(job.target->hostname);
@@ -194,6 +203,10 @@ void ScanScheduler::finishJob(const std::string& hostname) {
 }
 
 ScanResult ScanScheduler::runProbe(Sensor* sensor, const ScanJob& job) {
+    return recordProbe(job, callSensor(sensor, job));
+}
+
+ProbeResult ScanScheduler::callSensor(Sensor* sensor, const ScanJob& job) {
     const Target& target = *job.target;
     const Service& service = job.service;
     const std::string& address = target.hostname.empty() ? target.ipAddress : target.hostname;
@@ -219,6 +232,12 @@ ScanResult ScanScheduler::runProbe(Sensor* sensor, const ScanJob& job) {
                 break;
         }
     }
+    return probe;
+}
+
+ScanResult ScanScheduler::recordProbe(const ScanJob& job, ProbeResult probe) {
+    const Target& target = *job.target;
+    const Service& service = job.service;
     log(LogLevel::Info, "Scan probe: %s / %s => status=%d latency=%lld ms", target.hostname.c_str(),
         service.name.c_str(), static_cast<int>(probe.status), static_cast<long long>(probe.latencyMs));
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/scan_result.h"
+#include "probing/sensor.h"
 #include "scheduling/scan_job.h"
 
 class AppConfig;
@@ -50,8 +51,8 @@ public:
     ScanScheduler& operator=(const ScanScheduler&) = delete;
 
     void start();
-    // Returns once every thread has ended; a probe in progress is finished, saved
-    // and handed over first.
+    // Returns once every thread has ended. Probes in progress are cut short and
+    // dropped; every result handed over before is saved.
     void stop();
 
     // All results since the last call, in completion order.
@@ -63,6 +64,9 @@ public:
     static ScanResult runProbe(Sensor* sensor, const ScanJob& job);
 
 private:
+    static ProbeResult callSensor(Sensor* sensor, const ScanJob& job);
+    // Logs the probe's outcome and builds the result to record.
+    static ScanResult recordProbe(const ScanJob& job, ProbeResult probe);
     void planLoop();
     void runPass();
     void workerLoop();

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
 #include "loopback_servers.h"
 #include "probing/icmp_echo_posix.h"
 #include "probing/sensor.h"
@@ -216,6 +221,45 @@ TEST_F(LoopbackProbeTest, OneSensorServesManyThreadsAtOnce)
     EXPECT_EQ(tcpAvailable.load(), kThreads * kRounds);
     EXPECT_EQ(tcpRefused.load(), kThreads * kRounds);
     EXPECT_EQ(udpAvailable.load(), kThreads * kRounds);
+}
+
+// Waits for whatever the client sends and never answers.
+void holdTheConnection(int /*fd*/, const std::atomic<bool>& stopping)
+{
+    while (!stopping) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+TEST_F(LoopbackProbeTest, InterruptCutsEveryKindOfWaitShortUntilResumed)
+{
+    using Clock = std::chrono::steady_clock;
+    constexpr std::int32_t kLongTimeoutMs = 5000;
+    UdpResponder silent("127.0.0.1", true);
+    FullBacklogListener full;
+    probetest::ScriptedTcpServer mute("127.0.0.1", holdTheConnection);
+    const std::vector<std::function<ProbeResult()>> probes = {
+        [&] { return sensor->probeUdp("127.0.0.1", silent.port(), kLongTimeoutMs); },
+        [&] { return sensor->probeTcp("127.0.0.1", full.listener.port(), kLongTimeoutMs); },
+        [&] { return sensor->probeHttp("127.0.0.1", mute.port(), 200, kLongTimeoutMs); },
+        [&] { return sensor->probeHttps("127.0.0.1", mute.port(), 200, kLongTimeoutMs); },
+    };
+
+    const auto started = Clock::now();
+    std::vector<std::thread> running;
+    for (const auto& probe : probes) running.emplace_back(probe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sensor->interruptProbes();
+    for (std::thread& thread : running) thread.join();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+
+    // While raised, a new probe does not wait at all.
+    const auto later = Clock::now();
+    probes[0]();
+    EXPECT_LT(Clock::now() - later, std::chrono::seconds(1));
+
+    sensor->resumeProbes();
+    const auto resumed = Clock::now();
+    EXPECT_EQ(sensor->probeUdp("127.0.0.1", silent.port(), kShortTimeoutMs).status, ProbeStatus::Timeout);
+    EXPECT_GE(Clock::now() - resumed, std::chrono::milliseconds(kShortTimeoutMs - 50));
 }
 
 }  // namespace

@@ -107,33 +107,60 @@ TEST(ScanProgram, ProbesLoopbackTargetsLogsAndRecordsTheResults) {
     EXPECT_EQ(rowCount(home.databaseFile(), "scan_daily"), 3);
 }
 
-TEST(ScanProgram, QuittingWhileAProbeRunsWaitsForItAndRecordsItBeforeTheDatabaseCloses) {
+// Quits the program while its only probe waits out the time-out, and checks that it
+// ended well inside that time-out with nothing of the probe recorded.
+void expectQuittingCutsTheProbeShort(testsupport::ProgramRunner& program, const testsupport::TestHome& home,
+                                     const std::string& service) {
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("Scan scheduler: scan pass starting (1 probes)"))
+        << testsupport::readFile(program.outputFile());
+    std::this_thread::sleep_for(500ms);
+    ASSERT_EQ(testsupport::readFile(home.logFile()).find("Scan probe: "), std::string::npos);
+
+    const auto quitAt = std::chrono::steady_clock::now();
+    const auto status = program.terminate();
+    const auto took = std::chrono::steady_clock::now() - quitAt;
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 0);
+    // The probe alone would take five seconds; the real figure is in the scheduler bench.
+    EXPECT_LT(took, 3s);
+
+    const std::string log = testsupport::readFile(home.logFile());
+    EXPECT_NE(log.find("Scan probe: 127.0.0.1 / " + service + " cut short by stop"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Scan probe: 127.0.0.1 / " + service + " =>"), std::string::npos);
+    EXPECT_NE(log.find("Database closed"), std::string::npos);
+    EXPECT_EQ(rowCount(home.databaseFile(), "scan_results"), 0);
+    EXPECT_EQ(rowCount(home.databaseFile(), "latest_scan_results"), 0);
+}
+
+TEST(ScanProgram, QuittingDuringASilentProbeEndsAtOnceAndRecordsNothingOfIt) {
     testsupport::TestHome home;
     LoopbackSocket silentUdp(SOCK_DGRAM);
     ASSERT_NE(silentUdp.port(), 0);
     ASSERT_TRUE(prepareLoopbackTarget(home, {Service("silent-udp", Protocol::UDP, silentUdp.port())}));
-
-    ASSERT_TRUE(std::filesystem::exists(SW_BINARY_DIR "/skerrywatch"));
     testsupport::ProgramRunner program(home);
-    ASSERT_TRUE(program.start());
-    ASSERT_TRUE(program.waitForLog("Scan scheduler: scan pass starting (1 probes)"))
-        << testsupport::readFile(program.outputFile());
-    // The probe waits out its whole time-out on the silent port; quit well inside it.
-    std::this_thread::sleep_for(500ms);
-    ASSERT_EQ(testsupport::readFile(home.logFile()).find("Scan probe: "), std::string::npos);
+    expectQuittingCutsTheProbeShort(program, home, "silent-udp");
+}
 
-    const auto status = program.terminate();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, 0);
-
-    const std::string log = testsupport::readFile(home.logFile());
-    const auto probed = log.find("Scan probe: 127.0.0.1 / silent-udp => status=1");
-    const auto closed = log.find("Database closed");
-    ASSERT_NE(probed, std::string::npos);
-    ASSERT_NE(closed, std::string::npos);
-    EXPECT_LT(probed, closed);
-    EXPECT_EQ(rowCount(home.databaseFile(), "scan_results"), 1);
-    EXPECT_EQ(rowCount(home.databaseFile(), "latest_scan_results"), 1);
+// The program runs in a network namespace of its own whose loopback drops every
+// SYN to one port, so the connect waits without an answer.
+TEST(ScanProgram, QuittingDuringADroppedConnectEndsAtOnceAndRecordsNothingOfIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a network namespace with nftables rules needs root";
+    for (const std::string tool : {"unshare", "nft", "ip"})
+        if (testsupport::commandOutput("command -v " + tool).empty()) GTEST_SKIP() << tool << " is missing";
+    constexpr std::uint16_t kDroppedPort = 47001;
+    testsupport::TestHome home;
+    ASSERT_TRUE(prepareLoopbackTarget(home, {Service("dropped-tcp", Protocol::TCP, kDroppedPort)}));
+    const auto rules = home.home() / "drop.nft";
+    std::ofstream(rules) << "table inet skerrywatch_test {\n  chain input {\n"
+                            "    type filter hook input priority 0;\n    tcp dport "
+                         << kDroppedPort << " drop\n  }\n}\n";
+    const auto launcher = home.home() / "in-namespace.sh";
+    std::ofstream(launcher) << "#!/bin/sh\nexec unshare --net sh -c 'ip link set lo up && nft -f " << rules.string()
+                            << " && exec " << SW_BINARY_DIR << "/skerrywatch'\n";
+    std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
+    testsupport::ProgramRunner program(home, launcher.string());
+    expectQuittingCutsTheProbeShort(program, home, "dropped-tcp");
 }
 
 }  // namespace

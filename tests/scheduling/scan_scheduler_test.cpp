@@ -231,24 +231,51 @@ TEST_F(ScanSchedulerTest, PassLinesOncePerBurstEvenWhenPassesOverlap) {
     EXPECT_EQ(sink.started, 2);
 }
 
-TEST_F(ScanSchedulerTest, StopWaitsForRunningProbesAndNothingIsWrittenAfterClose) {
+TEST_F(ScanSchedulerTest, StopCutsRunningProbesShortRecordsNoneOfThemAndNothingAfterClose) {
     registry.addTarget(target("alpha", {tcp("one", 1), tcp("two", 2), tcp("three", 3)}));
-    sensor->script("alpha", {ProbeStatus::Timeout, 200ms});
+    registry.addTarget(target("quick", {tcp("ssh", 22)}));
+    sensor->script("alpha", {ProbeStatus::Timeout, 5000ms});
     startScheduler();
-    ASSERT_TRUE(waitUntil([&] { return sensor->running() == 1; }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 1 && sensor->running() == 1; }, 2s));
+    ASSERT_TRUE(waitUntil([&] { return rowCount("scan_results") == 1; }, 2s));
 
+    const auto stopStart = std::chrono::steady_clock::now();
     scheduler->stop();
+    // Well inside the probe's five seconds; the figure itself is measured by a bench.
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, 3s);
     EXPECT_EQ(sensor->running(), 0);
-    EXPECT_EQ(sensor->finished(), 1u);
+    EXPECT_EQ(sensor->cutShort(), 1u);
+    const auto results = scheduler->takeResults();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].hostname, "quick");
     EXPECT_EQ(rowCount("scan_results"), 1);
-    EXPECT_EQ(scheduler->takeResults().size(), 1u);
-    EXPECT_EQ(testsupport::LogCapture::process().count("Scan scheduler stopped"), 1);
+    auto& lines = testsupport::LogCapture::process();
+    EXPECT_EQ(lines.count("Scan probe: alpha / one cut short by stop"), 1);
+    EXPECT_EQ(lines.count("Scan probe: alpha / one => "), 0);
+    EXPECT_EQ(lines.count("Scan scheduler stopped"), 1);
 
     database->close();
     clock.now += 600;
     std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(sensor->calls().size(), 1u);
+    EXPECT_EQ(sensor->calls().size(), 2u);
     EXPECT_EQ(rowCount("scan_results"), 1);
+}
+
+TEST_F(ScanSchedulerTest, ProbesRunToTheirEndAgainAfterARestart) {
+    registry.addTarget(target("alpha", {tcp("one", 1)}, 30));
+    sensor->script("alpha", {ProbeStatus::Available, 5000ms});
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sensor->running() == 1; }, 2s));
+    scheduler->stop();
+    ASSERT_EQ(sensor->cutShort(), 1u);
+
+    sensor->script("alpha", {ProbeStatus::Available, 100ms});
+    clock.now += 30;
+    scheduler->start();
+    const auto results = collect(1);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].status, ProbeStatus::Available);
+    EXPECT_EQ(sensor->cutShort(), 1u);
 }
 
 TEST_F(ScanSchedulerTest, EveryResultIsRecordedBeforeItIsHandedOver) {

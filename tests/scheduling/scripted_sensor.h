@@ -13,7 +13,8 @@
 #include "probing/sensor.h"
 
 // A sensor whose answers the test scripts per host: a status and how long the
-// probe takes. It records every call and how many ran at once.
+// probe takes. It records every call and how many ran at once; an interrupt ends
+// the waits at once, as the real sensor's does.
 class ScriptedSensor : public Sensor {
 public:
     struct Script {
@@ -58,6 +59,19 @@ public:
     int running() const { return running_; }
     std::size_t finished() const { return finished_; }
 
+    void interruptProbes() override {
+        {
+            std::lock_guard lock(mutex_);
+            interrupted_ = true;
+        }
+        wake_.notify_all();
+    }
+    void resumeProbes() override {
+        std::lock_guard lock(mutex_);
+        interrupted_ = false;
+    }
+    std::size_t cutShort() const { return cutShort_; }
+
     ProbeResult probeIcmp(const std::string& host, std::int32_t timeoutMs) override {
         return probe({host, "ICMP", 0, -1, timeoutMs});
     }
@@ -89,7 +103,10 @@ private:
             maxConcurrent_ = std::max(maxConcurrent_.load(), ++running_);
             calls_.push_back(call);
         }
-        std::this_thread::sleep_for(script.delay);
+        {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, script.delay, [this] { return interrupted_; })) ++cutShort_;
+        }
         if (endAction) endAction();
         {
             std::lock_guard lock(mutex_);
@@ -105,6 +122,9 @@ private:
     }
 
     mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool interrupted_ = false;
+    std::atomic<std::size_t> cutShort_{0};
     std::map<std::string, Script> scripts_;
     std::map<std::string, std::function<void()>> endActions_;
     std::vector<Call> calls_;
