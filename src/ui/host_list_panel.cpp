@@ -64,6 +64,7 @@ HostListPanel::HostListPanel(wxWindow* parent, const std::vector<Target>& target
     ensureVisible(rowOfTarget(selectedIndex_));
     Bind(wxEVT_PAINT, &HostListPanel::onPaint, this);
     Bind(wxEVT_LEFT_DOWN, &HostListPanel::onLeftDown, this);
+    Bind(wxEVT_LEFT_DCLICK, &HostListPanel::onDoubleClick, this);
     Bind(wxEVT_LEFT_UP, &HostListPanel::onLeftUp, this);
     Bind(wxEVT_MOTION, &HostListPanel::onMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &HostListPanel::onLeave, this);
@@ -163,6 +164,16 @@ void HostListPanel::onLeftDown(wxMouseEvent& event) {
             Refresh();
             if (onSelect_) onSelect_(index);
         }
+    }
+    event.Skip();
+}
+
+void HostListPanel::onDoubleClick(wxMouseEvent& event) {
+    // GTK delivers the second press of a quick double click only as a double click; on
+    // an arrow it scrolls again, on a row it means nothing more than the first press.
+    if (geometry().arrowAt(event.GetX(), event.GetY()) != HostListArrow::None) {
+        onLeftDown(event);
+        return;
     }
     event.Skip();
 }

@@ -32,6 +32,7 @@
 #include "ui/controls/pulse_logo.h"
 #include "ui/controls/sidebar_action_button.h"
 #include "ui/controls/themed_separator.h"
+#include "ui/controls/tooltip_style.h"
 #include "ui/controls/window_chrome.h"
 #include "ui/host_list_panel.h"
 #include "ui/message_dialog.h"
@@ -417,12 +418,16 @@ void MainFrame::applyAppearance() {
     sidebar_->SetBackgroundColour(theme.Chrome());
     cardPages_->applyTheme();
     applyTitleBarColours(*this, theme.IsDark(), theme.Chrome(), theme.Text(), theme.Chrome());
+    applyTooltipStyle(theme);
 
     versionLabel_->SetForegroundColour(theme.MutedText());
     versionLabel_->SetBackgroundColour(theme.Background());
+    // The separators keep their colour as a background colour, so they need it anew.
+    for (ThemedSeparator* line :
+         {sidebarColumnSeparator_, sidebarRowSeparator_, contentSeparatorTop_, contentSeparatorBottom_})
+        line->restyle();
     const std::vector<wxWindow*> windows = {
              this, sidebar_, contentPanel_, hostList_, pulseLogo_, addTargetButton_, settingsButton_, colorsButton_,
-             sidebarColumnSeparator_, sidebarRowSeparator_, contentSeparatorTop_, contentSeparatorBottom_,
              adapterPrevButton_, adapterNextButton_, adapterIndicator_, versionLabel_, logButton_, helpButton_,
              aboutButton_, trafficCard_, adapterCard_};
     for (wxWindow* window : windows) window->Refresh();

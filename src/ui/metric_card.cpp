@@ -5,6 +5,7 @@
 #include <wx/settings.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "appearance/palette.h"
 #include "appearance/text_fit.h"
 #include "appearance/theme_registry.h"
+#include "ui/chart_axis_labels.h"
 #include "ui/chart_geometry.h"
 #include "ui/controls/widget_paint.h"
 #include "ui/metric_card_layout.h"
@@ -286,12 +288,10 @@ void MetricCard::paintChart(wxGraphicsContext& gc, double s, double x0, double y
 
     double x1 = x0;
     double w1 = w;
-    wxString labels[3];
+    std::array<wxString, 3> labels;
     if (axisFormatter_) {
         gc.SetFont(uiFont(7), theme.MutedText());
-        labels[0] = axisFormatter_(top);
-        labels[1] = axisFormatter_(top / 2);
-        labels[2] = axisFormatter_(0);
+        labels = valueAxisLabels(top, axisFormatter_);
         double widest = 0;
         for (const wxString& label : labels) {
             double lw = 0, lh = 0;
@@ -313,6 +313,7 @@ void MetricCard::paintChart(wxGraphicsContext& gc, double s, double x0, double y
 
     if (axisFormatter_) {
         for (int line = 0; line < 3; ++line) {
+            if (labels[line].empty()) continue;
             double lw = 0, lh = 0;
             gc.GetTextExtent(labels[line], &lw, &lh);
             const double centre = y0 + line * h / 2;

@@ -6,6 +6,7 @@ sw_add_test(NAME mainwindow_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/main_window_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/card_widgets_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/status_icon_gui_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/main_window_theme_gui_test.cpp
   LIBS skerrywatch_ui
   LABELS gui)
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
+#include "ui/chart_axis_labels.h"
 #include "ui/chart_geometry.h"
 
 namespace {
@@ -81,6 +84,26 @@ TEST(CardValueFont, LargestSizeThatFits) {
     EXPECT_EQ(ui::fittingValuePointSize(false, 50, widthAt), 11) << "never below 11";
     EXPECT_EQ(ui::fittingValuePointSize(true, 50, widthAt), 20);
     EXPECT_EQ(ui::fittingValuePointSize(false, 0, widthAt), 20);
+}
+
+TEST(ChartAxis, LabelsThatRoundToTheSameTextAreDrawnOnce) {
+    const auto milliseconds = [](double x) { return wxString::Format("%.0f ms", x); };
+    const auto oneDecimal = [](double x) { return wxString::Format("%.1f", x); };
+    const auto nothingBelowAThousand = [](double x) { return wxString::Format("%.0f k", x / 1000); };
+    struct Case {
+        double top;
+        std::function<wxString(double)> formatter;
+        std::array<wxString, 3> labels;
+    };
+    for (const Case& c : std::vector<Case>{
+             {1, milliseconds, {"1 ms", "", "0 ms"}},     // 0.5 rounds to 0
+             {3.2, milliseconds, {"3 ms", "2 ms", "0 ms"}},
+             {40, milliseconds, {"40 ms", "20 ms", "0 ms"}},
+             {1, oneDecimal, {"1.0", "0.5", "0.0"}},
+             {1, nothingBelowAThousand, {"", "", "0 k"}},  // only zero keeps its label
+         }) {
+        EXPECT_EQ(ui::valueAxisLabels(c.top, c.formatter), c.labels) << "top " << c.top;
+    }
 }
 
 }  // namespace

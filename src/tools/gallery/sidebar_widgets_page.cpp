@@ -2,10 +2,7 @@
 #include <wx/fontutil.h>
 #include <wx/graphics.h>
 
-#include <cmath>
-
 #include "appearance/dip_scale.h"
-#include "appearance/fonts.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 #include "gallery_page.h"
@@ -17,6 +14,7 @@
 #include "ui/controls/pulse_logo.h"
 #include "ui/controls/pulse_logo_painter.h"
 #include "ui/controls/sidebar_action_button.h"
+#include "ui/controls/word_mark_font.h"
 #include "widget_input.h"
 
 namespace {
@@ -43,8 +41,7 @@ wxWindow* logoMoment(wxWindow* parent, double seconds, bool hovered, bool bloom)
     return new gallery::PictureSpecimen(
         parent, wxSize(240, 74), [parent, seconds, hovered, bloom](wxGraphicsContext& gc, const wxSize& size, double scale) {
             const appearance::Theme& theme = appearance::themeForPainting();
-            wxFont font = appearance::headlineFont(21, 700);
-            font.SetPixelSize(wxSize(0, static_cast<int>(std::lround(28 * scale))));
+            const wxFont font = ui::wordMarkFont(scale);
             const auto outline = ui::buildCairoTextOutline(static_cast<cairo_t*>(gc.GetNativeContext()),
                                                            font.GetNativeFontInfo()->description, "QX");
             const ui::PulseFrame frame{size, scale, seconds, hovered, theme.IsDark(), bloom,

@@ -51,10 +51,13 @@ CircleIconButton::CircleIconButton(wxWindow* parent, const wxString& glyph, cons
     SetToolTip(toolTip);
     Bind(wxEVT_PAINT, &CircleIconButton::onPaint, this);
     trackHover(*this, hovered_);
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+    const auto press = [this](wxMouseEvent& event) {
         if (onClick_) onClick_();
         event.Skip();
-    });
+    };
+    Bind(wxEVT_LEFT_DOWN, press);
+    // GTK delivers the second press of a quick double click only as a double click.
+    Bind(wxEVT_LEFT_DCLICK, press);
 }
 
 CircleIconButton::~CircleIconButton() = default;

@@ -4,19 +4,19 @@
 #include <wx/fontutil.h>
 #include <wx/graphics.h>
 #include <wx/toplevel.h>
-#include <wx/utils.h>
 
 #include <cmath>
 
 #include "appearance/dip_scale.h"
-#include "appearance/fonts.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 #include "logging/logger.h"
+#include "ui/controls/browser_launch.h"
 #include "ui/controls/cairo_text_outline.h"
 #include "ui/controls/project_website.h"
 #include "ui/controls/pulse_logo_painter.h"
 #include "ui/controls/widget_paint.h"
+#include "ui/controls/word_mark_font.h"
 
 namespace ui {
 
@@ -88,16 +88,10 @@ void PulseLogo::onTimer(wxTimerEvent&) {
 }
 
 void PulseLogo::onLeftDown(wxMouseEvent& event) {
-    if (!wxLaunchDefaultBrowser(kProjectWebsite)) {
+    if (!openInDefaultBrowser(kProjectWebsite)) {
         log(LogLevel::Warn, "Could not open the website: %s", kProjectWebsite);
     }
     event.Skip();
-}
-
-wxFont PulseLogo::wordMarkFont(double scale) const {
-    wxFont font = appearance::headlineFont(21, 700);
-    font.SetPixelSize(wxSize(0, static_cast<int>(std::lround(28 * scale))));
-    return font;
 }
 
 const std::optional<TextOutline>& PulseLogo::outline(wxGraphicsContext& gc, double scale) {

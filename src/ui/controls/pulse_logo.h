@@ -32,7 +32,6 @@ private:
     void onLeftDown(wxMouseEvent& event);
     void startAnimation();
     bool canBeSeen() const;
-    wxFont wordMarkFont(double scale) const;
     // The word mark's font and outline for the scale, rebuilt only when the scale
     // changed noticeably.
     const std::optional<TextOutline>& outline(wxGraphicsContext& gc, double scale);

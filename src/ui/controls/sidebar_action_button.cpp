@@ -30,10 +30,13 @@ SidebarActionButton::SidebarActionButton(wxWindow* parent, const wxString& glyph
     SetMinSize(wxSize(-1, static_cast<int>(appearance::dip(this, kMinimumHeight))));
     Bind(wxEVT_PAINT, &SidebarActionButton::onPaint, this);
     trackHover(*this, hovered_);
-    Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+    const auto press = [this](wxMouseEvent& event) {
         if (onClick_) onClick_();
         event.Skip();
-    });
+    };
+    Bind(wxEVT_LEFT_DOWN, press);
+    // GTK delivers the second press of a quick double click only as a double click.
+    Bind(wxEVT_LEFT_DCLICK, press);
 }
 
 SidebarActionButton::~SidebarActionButton() = default;

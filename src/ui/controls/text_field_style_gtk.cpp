@@ -8,14 +8,13 @@
 #include <string>
 
 #include "logging/logger.h"
+#include "ui/controls/css_colour.h"
 
 namespace ui {
 
 namespace {
 
 constexpr const char* kProviderKey = "skerrywatch-field-style";
-
-std::string cssColour(const wxColour& colour) { return colour.GetAsString(wxC2S_HTML_SYNTAX).utf8_string(); }
 
 }  // namespace
 
