@@ -52,9 +52,13 @@ bool DatabaseManager::open(const std::string& path) {
     // disk flush off every recorded result.
     exec("PRAGMA synchronous=NORMAL;");
     exec("PRAGMA foreign_keys=ON;");
-    // Each checkpoint flushes the disk; one per 16 MiB of log rather than per 1 MiB
-    // keeps those flushes rare under a steady stream of results.
-    exec("PRAGMA wal_autocheckpoint=16384;");
+    // Checkpoints run only after a successful commit, so a log allowed to grow large
+    // fails every commit on a nearly full disk and is never checkpointed. A log of
+    // about a quarter of a megabyte is reused from its start after each checkpoint
+    // and leaves the rest of a nearly full disk to the growing database; a long read
+    // that made it grow is cut back to 1 MiB.
+    exec("PRAGMA wal_autocheckpoint=256;");
+    exec("PRAGMA journal_size_limit=1048576;");
     log(LogLevel::Info, "Database opened: %s", path.c_str());
     return true;
 }
@@ -122,6 +126,22 @@ bool DatabaseManager::runCached(const char* sql, std::string* error) {
     if (statement && statement.run()) return true;
     if (error) *error = sqlite3_errmsg(db_);
     return false;
+}
+
+bool DatabaseManager::checkpointAfterFullDisk() {
+    int logFrames = 0;
+    int copiedFrames = 0;
+    const int code = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames);
+    if (code != SQLITE_OK) {
+        log(LogLevel::Error, "Database checkpoint on a full disk failed: %s", sqlite3_errmsg(db_));
+        return false;
+    }
+    static bool reported = false;
+    if (!reported) {
+        reported = true;
+        log(LogLevel::Warn, "The disk holding the database is full; its write-ahead log was checkpointed to go on");
+    }
+    return true;
 }
 
 void DatabaseManager::finalizeStatements() {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -76,6 +77,16 @@ private:
     // failure `error` (when given) receives the connection's message.
     bool runCached(const char* sql, std::string* error = nullptr);
     bool saveTargetRows(const Target& target);
+    // Why one attempt to record a result failed; the transaction is rolled back.
+    struct WriteFailure {
+        const char* label;  // null when the transaction could not begin
+        int code;
+        std::string message;
+    };
+    std::optional<WriteFailure> writeScanResult(const ScanResult& result);
+    // After a full-disk error: copies the write-ahead log into the database so that
+    // the next transaction can reuse the log's space from its start.
+    bool checkpointAfterFullDisk();
     void backfillDerivedTables();
     bool runNamed(const char* sql, const std::string& newName, const std::string& oldName, const Service& service,
                   std::string& error);

@@ -87,14 +87,21 @@ void bindDaily(SqliteStatement& statement, const ScanResult& result) {
 bool DatabaseManager::saveScanResult(const ScanResult& result) {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
+    std::optional<WriteFailure> failure = writeScanResult(result);
+    if (failure && failure->code == SQLITE_FULL && checkpointAfterFullDisk()) failure = writeScanResult(result);
+    if (!failure) return true;
+    if (!failure->label)
+        log(LogLevel::Error, "Save scan result could not begin transaction: %s", failure->message.c_str());
+    else
+        log(LogLevel::Error, "Save scan result (%s) failed: %s", failure->label, failure->message.c_str());
+    return false;
+}
+
+std::optional<DatabaseManager::WriteFailure> DatabaseManager::writeScanResult(const ScanResult& result) {
     // IMMEDIATE takes the write lock up front, so the transaction cannot fail
     // half-way for want of it.
     std::string error;
-    if (!runCached("BEGIN IMMEDIATE;", &error)) {
-        log(LogLevel::Error, "Save scan result could not begin transaction: %s", error.c_str());
-        return false;
-    }
-    const char* failed = nullptr;
+    if (!runCached("BEGIN IMMEDIATE;", &error)) return WriteFailure{nullptr, sqlite3_errcode(db_), error};
     struct Write {
         const char* sql;
         const char* prepareLabel;
@@ -106,20 +113,17 @@ bool DatabaseManager::saveScanResult(const ScanResult& result) {
         {kUpsertLatest, "latest upsert prepare", "latest upsert", bindResult},
         {kUpsertDaily, "rollup upsert prepare", "rollup upsert", bindDaily},
     };
+    std::optional<WriteFailure> failure;
     for (const Write& write : kWrites) {
         SqliteStatement statement(cachedStatement(write.sql));
         if (statement) write.bind(statement, result);
         if (!statement || !statement.run()) {
-            failed = statement ? write.stepLabel : write.prepareLabel;
-            error = sqlite3_errmsg(db_);
+            failure = WriteFailure{statement ? write.stepLabel : write.prepareLabel, sqlite3_errcode(db_),
+                                   sqlite3_errmsg(db_)};
             break;
         }
     }
-    if (!failed && !runCached("COMMIT;", &error)) failed = "commit";
-    if (failed) {
-        log(LogLevel::Error, "Save scan result (%s) failed: %s", failed, error.c_str());
-        runCached("ROLLBACK;");
-        return false;
-    }
-    return true;
+    if (!failure && !runCached("COMMIT;", &error)) failure = WriteFailure{"commit", sqlite3_errcode(db_), error};
+    if (failure) runCached("ROLLBACK;");
+    return failure;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "storage/database_manager.h"
+#include "support/program_database.h"
 #include "support/program_runner.h"
 #include "support/row_count.h"
 
@@ -51,20 +52,14 @@ int rowCount(const std::filesystem::path& database, const std::string& table) {
     return testsupport::rowCount(database, table, "hostname = '127.0.0.1'");
 }
 
-// Settings with one pass in a test's lifetime and a database whose only target is
-// 127.0.0.1 with `services`. With a target present no demonstration host is seeded,
-// so nothing but loopback is ever probed.
+// A database whose only target is 127.0.0.1 with `services`, probed once in a
+// test's lifetime.
 bool prepareLoopbackTarget(const testsupport::TestHome& home, std::vector<Service> services) {
-    std::ofstream(home.settingsFile()) << "[General]\nScanPeriod=600\n";
-    std::filesystem::create_directories(home.dataDir());
-    DatabaseManager database;
-    if (!database.open(home.databaseFile().string()) || !database.createSchema() || !database.migrate())
-        return false;
     Target target;
     target.hostname = "127.0.0.1";
     target.description = "loopback listeners of the test";
     target.services = std::move(services);
-    return database.saveTarget(target);
+    return testsupport::prepareProgramDatabase(home, target);
 }
 
 TEST(ScanProgram, ProbesLoopbackTargetsLogsAndRecordsTheResults) {

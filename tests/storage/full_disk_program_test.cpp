@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/loopback_servers.h"
+#include "support/program_database.h"
+#include "support/program_runner.h"
+#include "support/row_count.h"
+#include "support/small_disk.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::readFile;
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+TEST(FullDiskProgram, RecordingGoesOnOnceSpaceAllowsAndLosesOnlyWhatNeverFit) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs in a namespace of its own needs root";
+    testsupport::TestHome home;
+    std::filesystem::create_directories(home.dataDir());
+    testsupport::PrivateTmpfs tmpfs(home.dataDir(), "4m");
+    ASSERT_TRUE(tmpfs.mounted()) << std::strerror(errno);
+
+    // Twenty answering UDP services probed every second: a steady stream of results.
+    std::vector<std::unique_ptr<probetest::UdpResponder>> responders;
+    Target target;
+    target.hostname = "127.0.0.1";
+    target.scanPeriod = 1;
+    for (int i = 0; i < 20; ++i) {
+        responders.push_back(std::make_unique<probetest::UdpResponder>("127.0.0.1", false, "pong"));
+        target.services.emplace_back("udp-" + std::to_string(i), Protocol::UDP, responders.back()->port(), false, 200);
+    }
+    ASSERT_TRUE(testsupport::prepareProgramDatabase(home, target));
+
+    testsupport::ProgramRunner program(home);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("Scan scheduler started with ")) << readFile(program.outputFile());
+    const auto storedRows = [&] { return testsupport::rowCount(home.databaseFile(), "scan_results"); };
+    const auto probesLogged = [&] { return occurrences(readFile(home.logFile()), "Scan probe: 127.0.0.1 / udp-"); };
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedRows() > 40; }, 30s));
+
+    // The disk fills up for a while: what is probed meanwhile may be lost.
+    testsupport::DiskFiller filler(home.dataDir() / "filler");
+    ASSERT_TRUE(filler.filledTheDisk());
+    std::this_thread::sleep_for(3s);
+
+    // Half a megabyte comes free, far less than the write-ahead log had used before.
+    ASSERT_TRUE(filler.release(512 * 1024));
+    std::this_thread::sleep_for(2s);
+    const int rowsAtMark = storedRows();
+    const std::size_t probesAtMark = probesLogged();
+    const std::string logAtMark = readFile(home.logFile());
+    ASSERT_GE(rowsAtMark, 0);
+
+    std::this_thread::sleep_for(12s);
+    ASSERT_EQ(program.terminate(), 0);
+    const std::string log = readFile(home.logFile());
+    const int rowsAtEnd = storedRows();
+    const std::size_t probesAtEnd = probesLogged();
+
+    EXPECT_GT(probesAtEnd - probesAtMark, 150u) << "too few probes to cycle the log through the free space";
+    EXPECT_GE(static_cast<std::size_t>(rowsAtEnd - rowsAtMark), probesAtEnd - probesAtMark);
+    const std::string sinceMark = log.substr(std::min(logAtMark.size(), log.size()));
+    EXPECT_EQ(occurrences(sinceMark, "Save scan result"), 0u);
+}
+
+}  // namespace
