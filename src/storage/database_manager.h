@@ -59,6 +59,13 @@ public:
     bool updateService(const std::string& oldName, const Service& service);
     bool clearCatalogue();
     bool clearTargets();
+    // Replaces every target and the whole catalogue in one transaction, inserting in
+    // list order (a repeated protocol and port is skipped, a repeated hostname
+    // replaces the earlier target). When any step fails nothing changes; `error`
+    // then holds the connection's message. The history is not touched.
+    enum class Replacement { Done, ClearFailed, StoreFailed };
+    Replacement replaceTargetsAndCatalogue(const std::vector<Service>& catalogue, const std::vector<Target>& targets,
+                                           std::string& error);
 
     // Recording: history row, latest row and the day's roll-up in one transaction.
     bool saveScanResult(const ScanResult& result);
@@ -87,6 +94,8 @@ private:
     // After a full-disk error: copies the write-ahead log into the database so that
     // the next transaction can reuse the log's space from its start.
     bool checkpointAfterFullDisk();
+    void loadProbeOverrides(Target& target);
+    bool saveProbeOverrides(const Target& target);
     void backfillDerivedTables();
     bool runNamed(const char* sql, const std::string& newName, const std::string& oldName, const Service& service,
                   std::string& error);

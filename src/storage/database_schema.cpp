@@ -21,6 +21,13 @@ CREATE TABLE IF NOT EXISTS target_services (
   http_expected_status INTEGER NOT NULL DEFAULT 200,
   FOREIGN KEY (hostname) REFERENCES targets(hostname) ON DELETE CASCADE
 );
+CREATE TABLE IF NOT EXISTS target_http_overrides (
+  hostname        TEXT NOT NULL,
+  svc_name        TEXT NOT NULL,
+  expected_status INTEGER NOT NULL,
+  PRIMARY KEY (hostname, svc_name),
+  FOREIGN KEY (hostname) REFERENCES targets(hostname) ON DELETE CASCADE
+);
 CREATE TABLE IF NOT EXISTS services (
   id                   INTEGER PRIMARY KEY AUTOINCREMENT,
   svc_name             TEXT NOT NULL DEFAULT '',

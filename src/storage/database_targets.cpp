@@ -36,6 +36,9 @@ constexpr const char* kRenameHistory =
 constexpr const char* kRenameLatest =
     "UPDATE latest_scan_results SET svc_name = :new WHERE svc_name = :old AND protocol = :proto AND port = :port;";
 constexpr const char* kRenameDaily = "UPDATE scan_daily SET svc_name = :new WHERE svc_name = :old;";
+// An override already under the new name gives way, as it does in memory.
+constexpr const char* kRenameOverrides =
+    "UPDATE OR REPLACE target_http_overrides SET svc_name = :new WHERE svc_name = :old;";
 
 // A stored service; ICMP has no port whatever the row says. Unknown protocol texts
 // raise std::invalid_argument.
@@ -123,6 +126,7 @@ std::vector<Target> DatabaseManager::loadTargets() {
             if (!duplicate) target.services.push_back(std::move(service));
         }
     }
+    for (Target& target : targets) loadProbeOverrides(target);
     return targets;
 }
 
@@ -184,7 +188,7 @@ bool DatabaseManager::saveTargetRows(const Target& target) {
             return false;
         }
     }
-    return true;
+    return saveProbeOverrides(target);
 }
 
 bool DatabaseManager::removeTarget(const std::string& hostname) {
@@ -280,7 +284,7 @@ bool DatabaseManager::updateService(const std::string& oldName, const Service& s
     static constexpr Step kSteps[] = {
         {kRenameCatalogueRow, "catalogue row", false}, {kRenameTargetServices, "target services", false},
         {kRenameHistory, "scan history", true},        {kRenameLatest, "latest results", true},
-        {kRenameDaily, "daily rollup", true},
+        {kRenameDaily, "daily rollup", true},          {kRenameOverrides, "probe overrides", true},
     };
     const char* failed = nullptr;
     for (const Step& step : kSteps) {

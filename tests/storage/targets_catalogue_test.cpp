@@ -31,7 +31,7 @@ TEST_F(TargetsTest, SaveAndLoadKeepEveryStoredField) {
     EXPECT_FALSE(t.enabled);
     EXPECT_EQ(t.scanPeriod, 45);
     EXPECT_EQ(t.alarmModeOverride, 2);
-    EXPECT_TRUE(t.httpProbeOverrides.empty()) << "overrides are not stored";
+    EXPECT_EQ(t.httpProbeOverrides, full.httpProbeOverrides);
     ASSERT_EQ(t.services.size(), 2u);
     EXPECT_EQ(t.services[0].name, "Web");
     EXPECT_EQ(t.services[0].protocol, Protocol::HTTPS);
