@@ -1,0 +1,477 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <ctime>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "exchange/hosts_file.h"
+#include "storage/storage_test_support.h"
+#include "storage/target_registry.h"
+
+namespace {
+
+using nlohmann::json;
+using storagetest::RawDatabase;
+using testsupport::readFile;
+
+const std::string kNotValidJson = "the file is not valid JSON: ";
+const std::string kDamaged = "the file is damaged: ";
+const std::string kNotOurs = "the file was not written by Skerrywatch";
+const std::string kNewer = "the file was written by a newer version of Skerrywatch";
+const std::string kEmpty = "the file holds no hosts and no services";
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// A database with a small catalogue, two targets (one with every field and two
+// overrides) and some history.
+class HostsFile : public storagetest::StorageTest {
+protected:
+    void SetUp() override {
+        StorageTest::SetUp();
+        ASSERT_TRUE(db->insertService(Service("Ping", Protocol::ICMP, 0, true)));
+        ASSERT_TRUE(db->insertService(Service("Web", Protocol::HTTP, 8080, false, 204)));
+        ASSERT_TRUE(db->insertService(Service("Mail", Protocol::TCP, 25)));
+        Target alpha = storagetest::target("alpha", {Service("Ping", Protocol::ICMP, 0),
+                                                     Service("Web", Protocol::HTTP, 8080, false, 301)});
+        alpha.ipAddress = "127.0.0.2";
+        alpha.description = "Rechner S\u00fcd";
+        alpha.group = "lab";
+        alpha.enabled = false;
+        alpha.scanPeriod = 120;
+        alpha.alarmModeOverride = 2;
+        alpha.httpProbeOverrides = {{"Web", 302}, {"Old", -1}};
+        ASSERT_TRUE(db->saveTarget(alpha));
+        ASSERT_TRUE(db->saveTarget(storagetest::target("beta", {Service("Ping", Protocol::ICMP, 0)})));
+        ASSERT_TRUE(db->saveScanResult(storagetest::result("alpha", "Ping", ProbeStatus::Available, 3, 1'700'000'000,
+                                                           Protocol::ICMP, 0)));
+    }
+
+    std::filesystem::path file(const std::string& name = "hosts.json") const { return folder.path() / name; }
+
+    // Every row of the tables an import may touch, and the size of the history.
+    std::string contents() {
+        RawDatabase raw(path());
+        std::string all;
+        for (const char* query :
+             {"SELECT * FROM targets ORDER BY hostname", "SELECT * FROM target_services ORDER BY id",
+              "SELECT * FROM services ORDER BY id", "SELECT * FROM target_http_overrides ORDER BY hostname, svc_name",
+              "SELECT COUNT(*) FROM scan_results"}) {
+            for (const auto& row : raw.rows(query)) {
+                for (const auto& column : row) all += column + "|";
+                all += "\n";
+            }
+            all += "--\n";
+        }
+        return all;
+    }
+
+    bool importText(const std::string& text, std::string& error) {
+        writeFile(file("import.json"), text);
+        return readHostsFile(file("import.json").string(), db, error);
+    }
+
+    json exported() {
+        std::string error;
+        EXPECT_TRUE(writeHostsFile(file().string(), db, error)) << error;
+        return json::parse(readFile(file()));
+    }
+
+    // Imports `text`, expects a refusal whose reason starts with `reason`, and that
+    // the database is as it was.
+    void expectRefused(const std::string& text, const std::string& reason) {
+        const std::string before = contents();
+        std::string error;
+        EXPECT_FALSE(importText(text, error)) << text;
+        EXPECT_EQ(error.substr(0, reason.size()), reason) << error << "\n" << text;
+        EXPECT_EQ(contents(), before) << text;
+    }
+};
+
+TEST_F(HostsFile, ExportWritesTheLayoutByteForByte) {
+    std::string error;
+    const std::time_t before = std::time(nullptr);
+    ASSERT_TRUE(writeHostsFile(file().string(), db, error)) << error;
+    std::string text = readFile(file());
+
+    const std::regex stamp("\"exportedAt\": \"(\\d{4})-(\\d\\d)-(\\d\\d)T(\\d\\d):(\\d\\d):(\\d\\d)Z\"");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(text, match, stamp)) << text;
+    std::tm utc{};
+    utc.tm_year = std::stoi(match[1]) - 1900;
+    utc.tm_mon = std::stoi(match[2]) - 1;
+    utc.tm_mday = std::stoi(match[3]);
+    utc.tm_hour = std::stoi(match[4]);
+    utc.tm_min = std::stoi(match[5]);
+    utc.tm_sec = std::stoi(match[6]);
+    const std::time_t written = ::timegm(&utc);
+    EXPECT_GE(written, before);
+    EXPECT_LE(written, std::time(nullptr));
+    text.replace(static_cast<std::size_t>(match.position(0)), static_cast<std::size_t>(match.length(0)),
+                 "\"exportedAt\": \"TIME\"");
+
+    const std::string expected = R"({
+  "application": "Skerrywatch",
+  "exportedAt": "TIME",
+  "formatVersion": 1,
+  "services": [
+    {
+      "httpExpectedStatus": 200,
+      "isDefault": true,
+      "name": "Ping",
+      "port": 0,
+      "protocol": "ICMP"
+    },
+    {
+      "httpExpectedStatus": 204,
+      "isDefault": false,
+      "name": "Web",
+      "port": 8080,
+      "protocol": "HTTP"
+    },
+    {
+      "httpExpectedStatus": 200,
+      "isDefault": false,
+      "name": "Mail",
+      "port": 25,
+      "protocol": "TCP"
+    }
+  ],
+  "targets": [
+    {
+      "alarmModeOverride": -1,
+      "description": "",
+      "enabled": true,
+      "group": "",
+      "hostname": "beta",
+      "httpProbeOverrides": {},
+      "ipAddress": "",
+      "scanPeriod": 0,
+      "services": [
+        {
+          "httpExpectedStatus": 200,
+          "isDefault": false,
+          "name": "Ping",
+          "port": 0,
+          "protocol": "ICMP"
+        }
+      ]
+    },
+    {
+      "alarmModeOverride": 2,
+      "description": "Rechner Süd",
+      "enabled": false,
+      "group": "lab",
+      "hostname": "alpha",
+      "httpProbeOverrides": {
+        "Old": {
+          "expectedStatus": -1
+        },
+        "Web": {
+          "expectedStatus": 302
+        }
+      },
+      "ipAddress": "127.0.0.2",
+      "scanPeriod": 120,
+      "services": [
+        {
+          "httpExpectedStatus": 200,
+          "isDefault": false,
+          "name": "Ping",
+          "port": 0,
+          "protocol": "ICMP"
+        },
+        {
+          "httpExpectedStatus": 301,
+          "isDefault": false,
+          "name": "Web",
+          "port": 8080,
+          "protocol": "HTTP"
+        }
+      ]
+    }
+  ]
+}
+)";
+    EXPECT_EQ(text, expected);
+    EXPECT_TRUE(logs().contains("[INFO] exported 3 services and 2 hosts to " + file().string()));
+}
+
+TEST_F(HostsFile, ExportThenImportCarriesEveryFieldAcrossARestart) {
+    const std::vector<Service> catalogue = db->loadCatalogue();
+    const std::vector<Target> targets = db->loadTargets();
+    ASSERT_EQ(targets.back().httpProbeOverrides.size(), 2u);
+    std::string error;
+    ASSERT_TRUE(writeHostsFile(file().string(), db, error)) << error;
+
+    // Another machine: a fresh database with the seeded catalogue and demonstration hosts.
+    testsupport::TempDir other;
+    const auto otherPath = other.path() / "skerrywatch.db";
+    {
+        auto fresh = std::make_shared<DatabaseManager>();
+        ASSERT_TRUE(fresh->open(otherPath.string()));
+        ASSERT_TRUE(fresh->migrate());
+        fresh->seedDefaultServices();
+        ASSERT_TRUE(fresh->seedDemoTargets());
+        ASSERT_TRUE(readHostsFile(file().string(), fresh, error)) << error;
+        EXPECT_TRUE(logs().contains("[INFO] imported 3 services and 2 hosts from " + file().string()));
+    }
+    auto reopened = std::make_shared<DatabaseManager>();
+    ASSERT_TRUE(reopened->open(otherPath.string()));
+    ASSERT_TRUE(reopened->migrate());
+    TargetRegistry registry;
+    registry.load(reopened);
+
+    const auto asJson = [](const auto& records) {
+        json all = json::array();
+        for (const auto& record : records) all.push_back(record.toJson());
+        return all;
+    };
+    EXPECT_EQ(asJson(registry.catalogue()), asJson(catalogue));
+    EXPECT_EQ(asJson(registry.targets()), asJson(targets));
+    EXPECT_EQ(expectedStatusFor(registry.targets().back(), registry.targets().back().services.back()), 302);
+}
+
+TEST_F(HostsFile, FormatVersions) {
+    struct Case {
+        const char* member;  // the "formatVersion" part of the file, empty for none
+        const char* refusal;  // empty when accepted
+    };
+    const Case cases[] = {
+        {"", ""},
+        {R"("formatVersion": 0,)", ""},
+        {R"("formatVersion": 1,)", ""},
+        {R"("formatVersion": 2,)", kNewer.c_str()},
+        {R"("formatVersion": 17,)", kNewer.c_str()},
+        {R"("formatVersion": 2.5,)", kNewer.c_str()},
+        {R"("formatVersion": "1",)", kDamaged.c_str()},
+        {R"("formatVersion": true,)", kDamaged.c_str()},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"application": "Skerrywatch", )") + c.member +
+                                 R"( "services": [{"name": "Echo", "protocol": "TCP", "port": 7}]})";
+        if (*c.refusal) {
+            expectRefused(text, c.refusal);
+            continue;
+        }
+        std::string error;
+        EXPECT_TRUE(importText(text, error)) << c.member << ": " << error;
+        ASSERT_EQ(db->loadCatalogue().size(), 1u) << c.member;
+        EXPECT_EQ(db->loadCatalogue().front().name, "Echo");
+    }
+}
+
+TEST_F(HostsFile, FilesNotWrittenByTheProgramOrWithNothingInThemAreRefused) {
+    const struct {
+        const char* text;
+        const std::string& refusal;
+    } cases[] = {
+        {R"([{"application": "Skerrywatch"}])", kNotOurs},
+        {R"({"application": "skerrywatch", "targets": [{"hostname": "x"}]})", kNotOurs},
+        {R"({"targets": [{"hostname": "x"}]})", kNotOurs},
+        {R"({"application": 1, "targets": [{"hostname": "x"}]})", kNotOurs},
+        {R"("Skerrywatch")", kNotOurs},
+        {R"({"application": "Skerrywatch", "services": [], "targets": []})", kEmpty},
+        {R"({"application": "Skerrywatch", "formatVersion": 1})", kEmpty},
+        {"", kNotValidJson},
+        {"{\"application\": \"Skerrywatch\", \"targets\": [{\"hostname\": \"\xff\"}]}", kNotValidJson},
+    };
+    for (const auto& c : cases) expectRefused(c.text, c.refusal);
+    std::string error;
+    EXPECT_FALSE(readHostsFile((folder.path() / "missing.json").string(), db, error));
+    EXPECT_EQ(error, "the file could not be opened");
+}
+
+TEST_F(HostsFile, AcceptedShapesReplaceHostsAndCatalogueButKeepTheHistory) {
+    std::string error;
+    // Services only: every target goes, the catalogue is the file's.
+    ASSERT_TRUE(importText(R"({"application": "Skerrywatch", "formatVersion": 1,
+        "services": [{"name": "Echo", "protocol": "TCP", "port": 7}, {"name": "Again", "protocol": "TCP", "port": 7}]}
+        and text after the closing brace, which is not read {)",
+                           error))
+        << error;
+    EXPECT_TRUE(db->loadTargets().empty());
+    ASSERT_EQ(db->loadCatalogue().size(), 1u) << "one service per protocol and port";
+    EXPECT_EQ(db->loadCatalogue().front().name, "Echo");
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results WHERE hostname = 'alpha'"), 1);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM target_http_overrides"), 0);
+
+    // Two targets with one hostname: the later one stays, with its own services and overrides.
+    ASSERT_TRUE(importText(R"({"application": "Skerrywatch", "targets": [
+        {"hostname": "alpha", "description": "first", "services": [{"name": "A", "protocol": "TCP", "port": 1}],
+         "httpProbeOverrides": {"A": {"expectedStatus": 500}}},
+        {"hostname": "alpha", "description": "second", "services": [{"name": "B", "protocol": "TCP", "port": 2}],
+         "httpProbeOverrides": {"B": {"expectedStatus": 201}}}]})",
+                           error))
+        << error;
+    const std::vector<Target> targets = db->loadTargets();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].description, "second");
+    ASSERT_EQ(targets[0].services.size(), 1u);
+    EXPECT_EQ(targets[0].services[0].name, "B");
+    EXPECT_EQ(targets[0].httpProbeOverrides, (std::map<std::string, std::int32_t>{{"B", 201}}));
+    EXPECT_TRUE(db->loadCatalogue().empty());
+}
+
+TEST_F(HostsFile, ATruncatedExportIsRefusedAtEveryLength) {
+    std::string error;
+    ASSERT_TRUE(writeHostsFile(file().string(), db, error)) << error;
+    const std::string whole = readFile(file());
+    const std::string before = contents();
+    const std::size_t complete = whole.find_last_not_of(" \n") + 1;
+    for (std::size_t length = 0; length < complete; ++length) {
+        EXPECT_FALSE(importText(whole.substr(0, length), error)) << length;
+        const bool expected = error.rfind(kNotValidJson, 0) == 0 || error.rfind(kDamaged, 0) == 0;
+        EXPECT_TRUE(expected) << length << ": " << error;
+    }
+    EXPECT_EQ(contents(), before);
+}
+
+TEST_F(HostsFile, AWrongTypeOrAnInvalidValueAnywhereIsDamage) {
+    const json valid = exported();
+    const struct {
+        const char* pointer;
+        json value;
+        const char* reason;  // part of the message after "the file is damaged: "
+    } cases[] = {
+        {"/services", json::object(), "type must be array, but is object"},
+        {"/targets", "hosts", "type must be array, but is string"},
+        {"/services/0", 5, "cannot use at() with number"},
+        {"/targets/0", json::array(), ""},
+        {"/services/0/name", 5, "type must be string, but is number"},
+        {"/services/0/name", "", "Service has an empty name."},
+        {"/services/0/protocol", 0, "type must be string, but is number"},
+        {"/services/0/protocol", "icmp", "Invalid protocol string: icmp"},
+        {"/services/0/port", "0", "type must be number, but is string"},
+        {"/services/0/port", 7, "ICMP service 'Ping' must have port 0."},
+        {"/services/1/port", 0, "Service 'Web' has invalid port 0."},
+        {"/services/1/isDefault", "no", "type must be boolean, but is string"},
+        {"/services/1/httpExpectedStatus", true, "type must be number, but is boolean"},
+        {"/targets/0/hostname", nullptr, "type must be string, but is null"},
+        {"/targets/0/hostname", "", "A target has an empty hostname."},
+        {"/targets/1/ipAddress", 127, "type must be string, but is number"},
+        {"/targets/1/description", json::array(), "type must be string, but is array"},
+        {"/targets/1/group", json::object(), "type must be string, but is object"},
+        {"/targets/1/enabled", "false", "type must be boolean, but is string"},
+        {"/targets/1/scanPeriod", "120", "type must be number, but is string"},
+        {"/targets/1/scanPeriod", -5, "Target 'alpha' has negative scanPeriod."},
+        {"/targets/1/alarmModeOverride", "2", "type must be number, but is string"},
+        {"/targets/1/services/1", "Web", "cannot use at() with string"},
+        {"/targets/1/services/1/port", 65536, "Service 'Web' has invalid port 0."},
+        {"/targets/1/httpProbeOverrides/Web/expectedStatus", "302", "type must be number, but is string"},
+    };
+    for (const auto& c : cases) {
+        json damaged = valid;
+        damaged[json::json_pointer(c.pointer)] = c.value;
+        expectRefused(damaged.dump(2), kDamaged + c.reason);
+    }
+    for (const char* required : {"/services/0/name", "/services/0/protocol", "/services/0/port", "/targets/1/hostname"}) {
+        json damaged = valid;
+        const json::json_pointer pointer(required);
+        damaged[pointer.parent_pointer()].erase(pointer.back());
+        expectRefused(damaged.dump(2), kDamaged + "key '" + pointer.back() + "' not found");
+    }
+}
+
+// A trigger of a second connection makes one step of the replacement fail.
+TEST_F(HostsFile, AFailureDuringTheReplacementLeavesTheOldHostsAndCatalogue) {
+    const std::string file = R"({"application": "Skerrywatch",
+        "services": [{"name": "Echo", "protocol": "TCP", "port": 7}, {"name": "Daytime", "protocol": "TCP", "port": 13}],
+        "targets": [{"hostname": "first", "services": [{"name": "Echo", "protocol": "TCP", "port": 7}]},
+                    {"hostname": "second", "services": [{"name": "Echo", "protocol": "TCP", "port": 7}],
+                     "httpProbeOverrides": {"Echo": {"expectedStatus": 204}}}]})";
+    const struct {
+        const char* trigger;
+        const char* reason;
+    } cases[] = {
+        {"BEFORE DELETE ON targets", "the existing hosts could not be cleared: forced"},
+        {"BEFORE DELETE ON services", "the existing hosts could not be cleared: forced"},
+        {"BEFORE INSERT ON services WHEN NEW.port = 13", "the hosts of the file could not be stored: forced"},
+        {"BEFORE INSERT ON targets WHEN NEW.hostname = 'second'", "the hosts of the file could not be stored: forced"},
+        {"BEFORE INSERT ON target_services WHEN NEW.hostname = 'second'",
+         "the hosts of the file could not be stored: forced"},
+        {"BEFORE INSERT ON target_http_overrides", "the hosts of the file could not be stored: forced"},
+    };
+    for (const auto& c : cases) {
+        RawDatabase raw(path());
+        raw.exec(std::string("CREATE TRIGGER forced ") + c.trigger + " BEGIN SELECT RAISE(ABORT, 'forced'); END;");
+        const std::string before = contents();
+        std::string error;
+        EXPECT_FALSE(importText(file, error)) << c.trigger;
+        EXPECT_EQ(error, c.reason) << c.trigger;
+        EXPECT_EQ(contents(), before) << c.trigger;
+        raw.exec("DROP TRIGGER forced;");
+    }
+    // The connection is usable afterwards, outside any transaction.
+    std::string error;
+    EXPECT_TRUE(importText(file, error)) << error;
+    EXPECT_EQ(db->loadTargets().size(), 2u);
+}
+
+TEST_F(HostsFile, AFailedExportLeavesThePreviousFileAsItWas) {
+    std::string error;
+    ASSERT_TRUE(writeHostsFile(file().string(), db, error)) << error;
+    const std::string previous = readFile(file());
+    ASSERT_TRUE(db->saveTarget(storagetest::target("gamma")));
+
+    // The disk takes no more than a few bytes of the new file.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        auto own = std::make_shared<DatabaseManager>();
+        if (!own->open(path().string()) || own->loadTargets().size() != 3) ::_exit(3);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string childError;
+        const bool written = writeHostsFile(file().string(), own, childError);
+        ::_exit(!written && childError == "the file could not be written" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(readFile(file()), previous);
+
+    // The name is taken by a folder, and a folder that does not exist.
+    std::filesystem::create_directory(folder.path() / "taken");
+    EXPECT_FALSE(writeHostsFile((folder.path() / "taken").string(), db, error));
+    EXPECT_EQ(error, "the file could not be written");
+    EXPECT_FALSE(writeHostsFile((folder.path() / "missing" / "hosts.json").string(), db, error));
+    EXPECT_EQ(error, "the file could not be opened for writing");
+
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"hosts.json", "skerrywatch.db", "skerrywatch.db-shm",
+                                              "skerrywatch.db-wal", "taken"}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path() / "taken"));
+
+    // A successful export replaces the file and keeps its permissions.
+    std::filesystem::permissions(file(), std::filesystem::perms(0644));
+    ASSERT_TRUE(writeHostsFile(file().string(), db, error)) << error;
+    EXPECT_NE(readFile(file()).find("\"gamma\""), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(file()).permissions(), std::filesystem::perms(0644));
+}
+
+TEST_F(HostsFile, AClosedDatabaseIsRefusedBothWays) {
+    std::string error;
+    ASSERT_TRUE(writeHostsFile(file().string(), db, error));
+    db->close();
+    EXPECT_FALSE(writeHostsFile(file("other.json").string(), db, error));
+    EXPECT_EQ(error, "the database is not open");
+    EXPECT_FALSE(std::filesystem::exists(file("other.json")));
+    EXPECT_FALSE(readHostsFile(file().string(), nullptr, error));
+    EXPECT_EQ(error, "the database is not open");
+}
+
+}  // namespace
