@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What the command line asks for. The window takes every other argument: those are
+// the GUI toolkit's own options.
+struct CommandLine {
+    enum class Action { StartWindow, Help, Version, Export, Import, Invalid };
+    Action action = Action::StartWindow;
+    std::string file;     // Export and Import
+    std::string problem;  // Invalid: what is wrong, for the user
+};
+
+CommandLine parseCommandLine(int argc, const char* const argv[]);
+
+// Answers a command line that asks for anything but the window, without a window or
+// a display, printing its messages, and returns the exit code: 0 done, 1 refused or
+// failed, 2 an import while another copy runs. Nothing when the window is to start.
+std::optional<int> runWithoutWindow(int argc, char** argv);
