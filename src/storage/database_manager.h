@@ -84,6 +84,8 @@ private:
     // failure `error` (when given) receives the connection's message.
     bool runCached(const char* sql, std::string* error = nullptr);
     bool saveTargetRows(const Target& target);
+    void loadProbeOverrides(Target& target);
+    bool saveProbeOverrides(const Target& target);
     // Why one attempt to record a result failed; the transaction is rolled back.
     struct WriteFailure {
         const char* label;  // null when the transaction could not begin
@@ -94,8 +96,6 @@ private:
     // After a full-disk error: copies the write-ahead log into the database so that
     // the next transaction can reuse the log's space from its start.
     bool checkpointAfterFullDisk();
-    void loadProbeOverrides(Target& target);
-    bool saveProbeOverrides(const Target& target);
     void backfillDerivedTables();
     bool runNamed(const char* sql, const std::string& newName, const std::string& oldName, const Service& service,
                   std::string& error);
