@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include <glib-unix.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 
 #include <csignal>
 #include <stdexcept>
@@ -25,6 +27,18 @@ App::~App() {
     database_.reset();
     instanceGuard_.reset();
     settings_.reset();
+}
+
+App::App() {
+    // A logout or `kill` ends the program as closing its window does. Installed before
+    // anything else, so that a signal during start-up cannot end the program outright;
+    // GLib runs the callback on the interface thread once a loop runs.
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        g_unix_signal_add(signalNumber, [](gpointer) -> gboolean {
+            wxGetApp().requestQuit();
+            return G_SOURCE_CONTINUE;
+        }, nullptr);
+    }
 }
 
 bool App::OnInit() {
@@ -54,15 +68,8 @@ bool App::OnInit() {
     mainFrame_->setScheduler(scheduler_.get());
     scheduler_->start();
 
-    // A logout or `kill` ends the program as closing its window does; GLib runs the
-    // callback on the interface thread's main loop.
-    for (int signalNumber : {SIGTERM, SIGINT}) {
-        g_unix_signal_add(signalNumber, [](gpointer) -> gboolean {
-            wxGetApp().requestQuit();
-            return G_SOURCE_CONTINUE;
-        }, nullptr);
-    }
     log(LogLevel::Info, "Skerrywatch started");
+    if (quitRequested_) finishQuit();
     return true;
 }
 
@@ -117,6 +124,18 @@ void App::openDatabase() {
 }
 
 void App::requestQuit() {
+    quitRequested_ = true;
+    finishQuit();
+}
+
+void App::finishQuit() {
+    // A dialog lives on the stack of the code that shows it, so the frame may go only
+    // once every modal loop has returned: end them, and come back after they have.
+    if (endModalLoops()) {
+        CallAfter([this] { finishQuit(); });
+        wxWakeUpIdle();
+        return;
+    }
     // A forced close cannot be vetoed, so the frame is gone after this.
     if (ui::MainFrame* frame = mainFrame_.get()) {
         mainFrame_ = nullptr;
@@ -125,4 +144,13 @@ void App::requestQuit() {
     else ExitMainLoop();
     // Window deletion happens at idle time; a signal brings no event that starts it.
     wxWakeUpIdle();
+}
+
+bool App::endModalLoops() {
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    }
+    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    return active && active != GetMainLoop();
 }

@@ -17,6 +17,7 @@ class TargetRegistry;
 
 class App : public wxApp {
 public:
+    App();
     ~App() override;
     bool OnInit() override;
     int OnExit() override;
@@ -26,6 +27,9 @@ private:
     bool refuseSecondInstance();
     void openDatabase();
     void requestQuit();
+    void finishQuit();
+    // Ends every open modal dialog; true while a modal loop is still running.
+    bool endModalLoops();
 
     std::unique_ptr<appearance::ThemeRegistry> themeRegistry_;
     std::unique_ptr<SingleInstanceGuard> instanceGuard_;
@@ -34,6 +38,7 @@ private:
     TargetRegistry* targetRegistry_ = nullptr;
     // Weak: the toolkit destroys the frame when the user closes it.
     wxWeakRef<ui::MainFrame> mainFrame_;
+    bool quitRequested_ = false;
     // Declared before the scheduler, whose workers post to it, so that it goes last.
     std::unique_ptr<ui::ScanEventSink> scanEventSink_;
     std::unique_ptr<ScanScheduler> scheduler_;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <signal.h>
 
 #include "model/target.h"
 #include "storage/database_manager.h"
 #include "support/program_runner.h"
+// Last: Xlib defines short macro names.
+#include "support/window_close_request.h"
 
 namespace {
 
@@ -82,6 +85,59 @@ TEST(Startup, LockIsFreeAgainAfterTheFirstCopyEnds) {
     EXPECT_EQ(readFile(home.logFile()).find("aborting startup"), std::string::npos)
         << "a crashed copy must not keep the lock";
     EXPECT_EQ(next.terminate(), 0);
+}
+
+// The windows of the program other than the ones it showed before.
+std::vector<std::string> newWindows(const ProgramRunner& program, const std::vector<std::string>& before) {
+    std::vector<std::string> added;
+    for (const std::string& window : program.visibleWindows())
+        if (std::find(before.begin(), before.end(), window) == before.end()) added.push_back(window);
+    return added;
+}
+
+TEST(Startup, ASignalDuringTheQuitQuestionEndsTheProgramCleanly) {
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        TestHome home;
+        seedLoopbackTarget(home);
+        ProgramRunner program(home);
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForWindow()) << readFile(program.outputFile());
+        ASSERT_TRUE(program.waitForLog("Skerrywatch started"));
+        const auto mainWindows = program.visibleWindows();
+        ASSERT_EQ(mainWindows.size(), 1u);
+        ASSERT_TRUE(testsupport::requestWindowClose(mainWindows.front()));
+        std::vector<std::string> question;
+        ASSERT_TRUE(testsupport::waitUntil([&] { return !(question = newWindows(program, mainWindows)).empty(); },
+                                           10s))
+            << "the quit question opens";
+        EXPECT_EQ(trimmed(commandOutput("xdotool getwindowname " + question.front())), "Quit Skerrywatch");
+
+        ::kill(program.pid(), signalNumber);
+        const auto exitCode = program.waitForExit();
+        ASSERT_TRUE(exitCode.has_value()) << "signal " << signalNumber;
+        EXPECT_EQ(*exitCode, 0) << "signal " << signalNumber << ": " << readFile(program.outputFile());
+        const std::string logged = readFile(home.logFile());
+        EXPECT_NE(logged.find("Database closed"), std::string::npos) << logged;
+        EXPECT_NE(logged.find("Skerrywatch stopped"), std::string::npos) << logged;
+    }
+}
+
+TEST(Startup, ASignalWhileStartUpShowsItsMessageEndsItInOrder) {
+    TestHome home;
+    seedLoopbackTarget(home);
+    ProgramRunner first(home);
+    ASSERT_TRUE(first.start("first.txt"));
+    ASSERT_TRUE(first.waitForLog("Skerrywatch started"));
+
+    // The refused copy is still starting up while its message is open.
+    ProgramRunner second(home);
+    ASSERT_TRUE(second.start("second.txt"));
+    ASSERT_TRUE(second.waitForWindow()) << readFile(second.outputFile());
+    ::kill(second.pid(), SIGTERM);
+    const auto refusedExit = second.waitForExit(10s);
+    ASSERT_TRUE(refusedExit.has_value());
+    EXPECT_NE(*refusedExit, 128 + SIGTERM) << "ended by the signal itself instead of closing its message";
+    EXPECT_EQ(first.terminate(), 0);
 }
 
 }  // namespace
