@@ -1,7 +1,6 @@
 #include "ui/main_frame.h"
 
 #include <wx/bmpbndl.h>
-#include <wx/display.h>
 #include <wx/iconbndl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
@@ -40,6 +39,7 @@
 #include "ui/result_texts.h"
 #include "ui/scan_event_sink.h"
 #include "ui/target_selection.h"
+#include "ui/window_geometry_keeper.h"
 
 namespace ui {
 namespace {
@@ -98,7 +98,8 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
 
     alarm_ = std::make_unique<OutageAlarm>(config_.get(), alarmOutputs_.get());
     applyAppearance();
-    restoreGeometry();
+    geometryKeeper_ = std::make_unique<WindowGeometryKeeper>(*this);
+    geometryKeeper_->restore(config_.get());
 
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::onClose, this);
     Bind(wxEVT_ICONIZE, &MainFrame::onIconize, this);
@@ -208,25 +209,6 @@ void MainFrame::fitInitialSize() {
     SetMinSize(ClientToWindowSize(fitting));
     const wxSize wanted(static_cast<int>(appearance::dip(this, 1280)), static_cast<int>(appearance::dip(this, 780)));
     SetClientSize(wxSize(std::max(wanted.x, fitting.x), std::max(wanted.y, fitting.y)));
-}
-
-void MainFrame::restoreGeometry() {
-    if (!config_ || !config_->hasWindowGeometry()) {
-        Centre(wxBOTH);
-        return;
-    }
-    const wxRect saved(config_->windowX(), config_->windowY(), config_->windowWidth(), config_->windowHeight());
-    bool onSomeDisplay = false;
-    for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-        if (wxDisplay(i).GetGeometry().Intersects(saved)) onSomeDisplay = true;
-    }
-    if (!onSomeDisplay) {
-        SetSize(saved.GetSize());
-        Centre(wxBOTH);
-    } else {
-        SetSize(saved);
-    }
-    if (config_->windowMaximized()) Maximize(true);
 }
 
 void MainFrame::showTarget(std::size_t index) {
@@ -516,13 +498,7 @@ void MainFrame::onClose(wxCloseEvent& event) {
         event.Veto();
         return;
     }
-    if (config_) {
-        const bool maximized = IsMaximized();
-        if (maximized) Maximize(false);
-        const wxPoint position = GetPosition();
-        const wxSize size = GetSize();
-        config_->setWindowGeometry(position.x, position.y, size.x, size.y, maximized);
-    }
+    if (config_) geometryKeeper_->save(*config_);
     event.Skip();
 }
 

@@ -34,6 +34,7 @@ class PulseLogo;
 class SidebarActionButton;
 class ThemedSeparator;
 class TrayIcon;
+class WindowGeometryKeeper;
 
 // The program's main window: the host list and its commands in a sidebar, the cards
 // of the selected target, the network-interface section and a bottom bar.
@@ -78,7 +79,6 @@ private:
     void buildSidebar();
     void buildContent();
     void fitInitialSize();
-    void restoreGeometry();
     void wireHostList();
     void refreshServiceCard(const Service& service, const Target& target, const ScanResult* result);
     void updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
@@ -137,6 +137,7 @@ private:
     std::map<std::string, std::size_t> cardIndexByService_;
     std::map<std::string, std::vector<double>> historyByService_;
     CardPageView* cardPages_ = nullptr;
+    std::unique_ptr<WindowGeometryKeeper> geometryKeeper_;
 };
 
 }  // namespace ui
