@@ -76,6 +76,14 @@ const char* logLevelTag(int level) {
     }
 }
 
+void logOnce(std::atomic_flag& done, LogLevel level, const char* format, ...) {
+    if (done.test_and_set()) return;
+    va_list args;
+    va_start(args, format);
+    Logger::instance().vlog(level, format, args);
+    va_end(args);
+}
+
 void log(LogLevel level, const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdarg>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,3 +46,7 @@ const char* logLevelTag(int level);
 
 // Logs through the process-wide logger.
 void log(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Logs only the first time `done` is passed in this run: for failures that, once
+// they start, would repeat on every probe or every save.
+void logOnce(std::atomic_flag& done, LogLevel level, const char* format, ...) __attribute__((format(printf, 3, 4)));

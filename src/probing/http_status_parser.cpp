@@ -40,12 +40,16 @@ std::string buildHttpRequest(const std::string& host)
     return "GET / HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n";
 }
 
-ProbeResult parseHttpStatus(const std::string& response, std::int64_t latencyMs)
+ProbeResult parseHttpStatus(const std::string& response, std::int64_t latencyMs, std::int32_t expectedStatus)
 {
     ProbeResult result;
-    if (response.empty()) return result;
+    if (response.empty()) {
+        result.reason = "the server sent no answer";
+        return result;
+    }
     std::size_t lineEnd = response.size() >= 2 ? response.find("\r\n") : std::string::npos;
     if (lineEnd == std::string::npos) lineEnd = response.find('\n');
+    result.reason = "the answer has no HTTP status line";
     if (lineEnd == std::string::npos) return result;
 
     const std::string_view line(response.data(), lineEnd);
@@ -57,17 +61,23 @@ ProbeResult parseHttpStatus(const std::string& response, std::int64_t latencyMs)
     const std::optional<std::int32_t> code = readDecimal(codeText);
     if (!code) {
         result.details = "HTTP:error";
+        result.reason = "the status code of the answer is not a number";
         return result;
     }
     result.details = "HTTP:" + std::to_string(*code);
     result.latencyMs = latencyMs;
-    if (*code >= 500)
-        result.status = ProbeStatus::Error;
-    else if (*code < 400)
-        result.status = ProbeStatus::Available;
-    else
-        result.status = ProbeStatus::Refused;
+    result.status = classifyHttpCode(*code, expectedStatus);
+    result.reason = result.status == ProbeStatus::Available
+                        ? std::string()
+                        : "the server answered with status " + std::to_string(*code) + ", not " +
+                              std::to_string(expectedStatus);
     return result;
+}
+
+ProbeStatus classifyHttpCode(std::int32_t code, std::int32_t expectedStatus)
+{
+    if (code == expectedStatus || code < 400) return ProbeStatus::Available;
+    return code >= 500 ? ProbeStatus::Error : ProbeStatus::Refused;
 }
 
 void HttpAnswerBuffer::append(const char* data, std::size_t length)

@@ -9,9 +9,13 @@
 // The one request both web probes send: GET / with the host text unchanged (no port).
 std::string buildHttpRequest(const std::string& host);
 
-// Classifies an answer by the code on its first line: below 400 available, 400 to
-// 499 refused, 500 and above error. Headers and body are never looked at.
-ProbeResult parseHttpStatus(const std::string& response, std::int64_t latencyMs);
+// Classifies an answer by the code on its first line (see classifyHttpCode).
+// Headers and body are never looked at.
+ProbeResult parseHttpStatus(const std::string& response, std::int64_t latencyMs, std::int32_t expectedStatus);
+
+// The code the service was told to answer with is available, whatever its class;
+// any other code below 400 is available, 400 to 499 refused, 500 and above error.
+ProbeStatus classifyHttpCode(std::int32_t code, std::int32_t expectedStatus);
 
 // Collects an answer only as far as the classification needs: up to the end of the
 // first line, and never more than kMaxBytes, so a server that streams without end

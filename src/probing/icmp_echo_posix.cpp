@@ -89,6 +89,7 @@ std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const sockaddr_in& 
     if (::sendto(socket.get(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&address),
                  sizeof address) < 0) {
         result.status = classifyIcmpSendError(errno);
+        result.reason = std::string("the echo request could not be sent: ") + std::strerror(errno);
         return result;
     }
 
@@ -97,11 +98,13 @@ std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const sockaddr_in& 
         const int events = waitForEvents(socket.get(), POLLIN, deadline.remainingMs());
         if (events == 0) {
             result.status = ProbeStatus::Timeout;
+            result.reason = "no echo reply within " + std::to_string(timeoutMs) + " ms";
             return result;
         }
         if (events < 0) return result;
         if (datagram && (events & POLLERR)) {
             result.status = classifyQueuedError(socket.get());
+            result.reason = "the echo request was answered with an ICMP error";
             return result;
         }
         const ssize_t received = ::recv(socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
@@ -117,21 +120,27 @@ std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const sockaddr_in& 
             result.latencyMs = monotonicMillis() - t0;
             return result;
         }
-        if (match == IcmpMatch::ErrorReply) return result;
+        if (match == IcmpMatch::ErrorReply) {
+            result.reason = "the echo request was answered with an ICMP error";
+            return result;
+        }
     }
 }
 
 ProbeResult probeIcmpEcho(const std::string& host, int timeoutMs)
 {
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, std::nullopt, SOCK_STREAM);
-    if (!address) return {};
+    std::string reason;
+    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, std::nullopt, SOCK_STREAM, &reason);
+    if (!address) return failedProbe(reason);
     for (IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
         if (std::optional<ProbeResult> result = sendIcmpEcho(kind, *address, timeoutMs)) return *result;
     }
     const int error = errno;
-    if (error == EPERM || error == EACCES)
+    if (error == EPERM || error == EACCES) {
         warnOnceThatIcmpIsNotAllowed();
-    else
-        log(LogLevel::Error, "Could not open an ICMP socket: %s", std::strerror(error));
-    return {};
+    } else {
+        static std::atomic_flag logged = ATOMIC_FLAG_INIT;
+        logOnce(logged, LogLevel::Error, "Could not open an ICMP socket: %s", std::strerror(error));
+    }
+    return failedProbe(std::string("could not open an ICMP socket: ") + std::strerror(error));
 }

@@ -1,6 +1,7 @@
 #include "probing/probe_classification.h"
 
 #include <cerrno>
+#include <cstring>
 
 ProbeStatus classifyPlainConnect(const ConnectOutcome& outcome)
 {
@@ -38,4 +39,19 @@ ProbeStatus classifyUdpReceive(ssize_t received, int error)
 ProbeStatus classifyIcmpSendError(int error)
 {
     return error == EHOSTUNREACH || error == ENETUNREACH ? ProbeStatus::Timeout : ProbeStatus::Error;
+}
+
+std::string describeConnectOutcome(const ConnectOutcome& outcome, int timeoutMs)
+{
+    switch (outcome.kind) {
+        case ConnectOutcome::Kind::Connected: return {};
+        case ConnectOutcome::Kind::TimedOut:
+            return "the connection was not answered within " + std::to_string(timeoutMs) + " ms";
+        case ConnectOutcome::Kind::WaitFailed:
+            return std::string("waiting for the connection failed: ") + std::strerror(outcome.error);
+        case ConnectOutcome::Kind::FailedAtOnce:
+        case ConnectOutcome::Kind::FailedDuringWait:
+            return std::string("the connection failed: ") + std::strerror(outcome.error);
+    }
+    return {};
 }

@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 #include "model/protocol.h"
 
 // How a non-blocking connect ended.
@@ -29,6 +31,9 @@ ProbeStatus classifyTlsConnect(const ConnectOutcome& outcome);
 // reported as refused or reset on the connected socket, is refused; the rest is a
 // time-out.
 ProbeStatus classifyUdpReceive(ssize_t received, int error);
+
+// Why a connect did not succeed, for a person; empty when it did.
+std::string describeConnectOutcome(const ConnectOutcome& outcome, int timeoutMs);
 
 // ICMP: the echo could not leave because the system knows no way there.
 ProbeStatus classifyIcmpSendError(int error);

@@ -13,7 +13,16 @@ struct ProbeResult {
     ProbeStatus status = ProbeStatus::Error;
     std::int64_t latencyMs = -1;  // milliseconds when available, else -1
     std::string details;          // "HTTP:<code>" for web probes, else empty
+    // Why the service was not found available, in words for a person: the
+    // resolver's or the system's error, the TLS verification error. Never stored.
+    std::string reason;
 };
+
+// A probe that ended without reaching the service.
+inline ProbeResult failedProbe(std::string reason, ProbeStatus status = ProbeStatus::Error)
+{
+    return {status, -1, {}, std::move(reason)};
+}
 
 // Probes one service of one host. Every operation blocks the calling thread for
 // about its time-out at most, never throws for network conditions, and may be

@@ -36,17 +36,15 @@ ProbeResult SensorPosix::probeIcmp(const std::string& host, std::int32_t timeout
 ProbeResult SensorPosix::probeTcp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs)
 {
     const ProbeInterrupt::Scope interruptible(interrupt_);
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM);
-    if (!address) return {};
-    FileDescriptor socket = openSocket(SOCK_STREAM, IPPROTO_TCP);
-    if (!socket.valid()) {
-        log(LogLevel::Error, "Could not open a TCP socket: %s", std::strerror(errno));
-        return {};
-    }
+    std::string reason;
+    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM, &reason);
+    if (!address) return failedProbe(reason);
+    FileDescriptor socket = openProbeSocket(SOCK_STREAM, reason);
+    if (!socket.valid()) return failedProbe(reason);
     const std::int64_t t0 = monotonicMillis();
     const ConnectOutcome outcome = connectWithin(socket.get(), *address, timeoutMs);
     const std::int64_t t1 = monotonicMillis();
-    ProbeResult result{classifyPlainConnect(outcome), -1, {}};
+    ProbeResult result = failedProbe(describeConnectOutcome(outcome, timeoutMs), classifyPlainConnect(outcome));
     if (result.status == ProbeStatus::Available) result.latencyMs = t1 - t0;
     return result;
 }
@@ -54,47 +52,49 @@ ProbeResult SensorPosix::probeTcp(const std::string& host, std::uint16_t port, s
 ProbeResult SensorPosix::probeUdp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs)
 {
     const ProbeInterrupt::Scope interruptible(interrupt_);
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_DGRAM);
-    if (!address) return {};
+    std::string reason;
+    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_DGRAM, &reason);
+    if (!address) return failedProbe(reason);
     const ByteSequence payload = payloadFor(port);
-    FileDescriptor socket = openSocket(SOCK_DGRAM, IPPROTO_UDP);
-    if (!socket.valid()) {
-        log(LogLevel::Error, "Could not open a UDP socket: %s", std::strerror(errno));
-        return {};
-    }
+    FileDescriptor socket = openProbeSocket(SOCK_DGRAM, reason);
+    if (!socket.valid()) return failedProbe(reason);
     // A connected socket is told of the ICMP port unreachable for its peer.
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return {};
+    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+        return failedProbe(std::string("the socket could not be connected: ") + std::strerror(errno));
 
     const std::int64_t t0 = monotonicMillis();
     const Deadline deadline(t0 + std::max(timeoutMs, 0));
-    ::send(socket.get(), payload.data(), payload.size(), MSG_NOSIGNAL);
+    const std::string silence = "no answer within " + std::to_string(timeoutMs) + " ms";
+    if (::send(socket.get(), payload.data(), payload.size(), MSG_NOSIGNAL) < 0)
+        reason = std::string("the request could not be sent: ") + std::strerror(errno);
     std::array<std::uint8_t, kUdpReceiveBytes> buffer{};
     for (;;) {
-        if (waitForEvents(socket.get(), POLLIN, deadline.remainingMs()) <= 0) return {ProbeStatus::Timeout, -1, {}};
+        if (waitForEvents(socket.get(), POLLIN, deadline.remainingMs()) <= 0)
+            return failedProbe(reason.empty() ? silence : reason, ProbeStatus::Timeout);
         const ssize_t received = ::recv(socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
         const int error = errno;
         if (received < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR)) continue;
         const std::int64_t t1 = monotonicMillis();
-        ProbeResult result{classifyUdpReceive(received, error), -1, {}};
+        ProbeResult result = failedProbe({}, classifyUdpReceive(received, error));
         if (result.status == ProbeStatus::Available) result.latencyMs = t1 - t0;
+        else if (result.status == ProbeStatus::Refused) result.reason = std::string("the port is closed: ") + std::strerror(error);
+        else result.reason = std::string("the answer could not be received: ") + std::strerror(error);
         return result;
     }
 }
 
-// The expected status travels with every web probe for the editors and the
-// database; the classification goes by the class of the code alone.
-ProbeResult SensorPosix::probeHttp(const std::string& host, std::uint16_t port, std::int32_t /*expectedStatus*/,
+ProbeResult SensorPosix::probeHttp(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
                                    std::int32_t timeoutMs)
 {
     const ProbeInterrupt::Scope interruptible(interrupt_);
-    return probeHttpOverTcp(host, port, timeoutMs);
+    return probeHttpOverTcp(host, port, expectedStatus, timeoutMs);
 }
 
-ProbeResult SensorPosix::probeHttps(const std::string& host, std::uint16_t port, std::int32_t /*expectedStatus*/,
+ProbeResult SensorPosix::probeHttps(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
                                     std::int32_t timeoutMs)
 {
     const ProbeInterrupt::Scope interruptible(interrupt_);
-    return probeHttpOverTls(tls_.get(), host, port, timeoutMs);
+    return probeHttpOverTls(tls_.get(), host, port, expectedStatus, timeoutMs);
 }
 
 void SensorPosix::interruptProbes() { interrupt_.raise(); }

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 #include "probing/probe_interrupt_posix.h"
+#include "logging/logger.h"
 #include "probing/sensor.h"
 
 FileDescriptor::~FileDescriptor()
@@ -45,14 +47,19 @@ int Deadline::cap(int limitMs) const
 }
 
 std::optional<sockaddr_in> resolveFirstIpv4(const std::string& host, std::optional<std::uint16_t> port,
-                                            int socketType)
+                                            int socketType, std::string* reason)
 {
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = socketType;
     addrinfo* answer = nullptr;
     const std::string service = port ? std::to_string(*port) : std::string();
-    if (::getaddrinfo(host.c_str(), port ? service.c_str() : nullptr, &hints, &answer) != 0) return std::nullopt;
+    if (const int code = ::getaddrinfo(host.c_str(), port ? service.c_str() : nullptr, &hints, &answer); code != 0) {
+        if (reason)
+            *reason = "the name " + host + " could not be resolved: " +
+                      (code == EAI_SYSTEM ? std::strerror(errno) : ::gai_strerror(code));
+        return std::nullopt;
+    }
     std::optional<sockaddr_in> first;
     if (answer && answer->ai_family == AF_INET && answer->ai_addrlen >= sizeof(sockaddr_in)) {
         sockaddr_in address{};
@@ -60,12 +67,27 @@ std::optional<sockaddr_in> resolveFirstIpv4(const std::string& host, std::option
         first = address;
     }
     ::freeaddrinfo(answer);
+    if (!first && reason) *reason = "the name " + host + " has no IPv4 address";
     return first;
 }
 
 FileDescriptor openSocket(int socketType, int protocol)
 {
     return FileDescriptor(::socket(AF_INET, socketType | SOCK_NONBLOCK | SOCK_CLOEXEC, protocol));
+}
+
+FileDescriptor openProbeSocket(int socketType, std::string& reason)
+{
+    const bool stream = socketType == SOCK_STREAM;
+    FileDescriptor socket = openSocket(socketType, stream ? IPPROTO_TCP : IPPROTO_UDP);
+    if (socket.valid()) return socket;
+    const int error = errno;
+    reason = std::string("could not open a ") + (stream ? "TCP" : "UDP") + " socket: " + std::strerror(error);
+    static std::atomic_flag tcpLogged = ATOMIC_FLAG_INIT;
+    static std::atomic_flag udpLogged = ATOMIC_FLAG_INIT;
+    logOnce(stream ? tcpLogged : udpLogged, LogLevel::Error, "Could not open a %s socket: %s", stream ? "TCP" : "UDP",
+            std::strerror(error));
+    return socket;
 }
 
 int waitForEvents(int fd, short events, int timeoutMs)

@@ -42,12 +42,17 @@ private:
 
 // The first IPv4 address the resolver gives for `host` with `port` as the service
 // (none: no service) and a socket type (SOCK_STREAM or SOCK_DGRAM); nothing when
-// it gives none.
+// it gives none, and then `reason` (when given) says why.
 std::optional<sockaddr_in> resolveFirstIpv4(const std::string& host, std::optional<std::uint16_t> port,
-                                            int socketType);
+                                            int socketType, std::string* reason = nullptr);
 
 // A non-blocking, close-on-exec IPv4 socket; invalid (errno set) on failure.
 FileDescriptor openSocket(int socketType, int protocol);
+
+// A TCP or UDP probe socket as openSocket makes it. When none can be had (the
+// descriptors are used up, for example) every probe would fail alike, so only the
+// first failure of the run is logged; `reason` says why.
+FileDescriptor openProbeSocket(int socketType, std::string& reason);
 
 // Waits up to `timeoutMs` for `events` on `fd`: the returned events, 0 when the
 // time ran out, -1 when poll failed (errno set) or the thread's probe interrupt

@@ -9,12 +9,26 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include "probing/probe_interrupt_posix.h"
 
 namespace {
 
 constexpr std::size_t kTransferBytes = 16 * 1024;
+
+std::string describeTlsError(int sslError)
+{
+    if (sslError == SSL_ERROR_SSL) {
+        if (const unsigned long code = ERR_peek_error()) {
+            if (const char* text = ERR_reason_error_string(code)) return std::string("TLS error: ") + text;
+        }
+        return "TLS error";
+    }
+    if (sslError == SSL_ERROR_ZERO_RETURN) return "the server closed the TLS connection";
+    return "the TLS connection failed";
+}
 
 }  // namespace
 
@@ -29,7 +43,9 @@ bool sendAll(int fd, const char* data, std::size_t length, const Deadline& deadl
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (waitForEvents(fd, POLLOUT, deadline.cap(stepTimeoutMs)) <= 0) return false;
+            const int ready = waitForEvents(fd, POLLOUT, deadline.cap(stepTimeoutMs));
+            if (ready == 0) errno = ETIMEDOUT;
+            if (ready <= 0) return false;
             continue;
         }
         return false;
@@ -68,7 +84,12 @@ bool TlsSession::handshake(const std::string& host)
     const int named = isAddress ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), host.c_str())
                                 : SSL_set1_host(ssl_, host.c_str());
     if (named != 1) return false;
-    return drive([this] { return SSL_connect(ssl_); }) > 0;
+    if (drive([this] { return SSL_connect(ssl_); }) > 0) return true;
+    // A failed verification is the reason users look for; OpenSSL's own error
+    // would only say that the verification failed.
+    if (const long verify = SSL_get_verify_result(ssl_); verify != X509_V_OK)
+        failure_ = X509_verify_cert_error_string(verify);
+    return false;
 }
 
 bool TlsSession::write(const std::string& data)
@@ -103,13 +124,17 @@ int TlsSession::drive(Operation operation)
         ERR_clear_error();
         const int result = operation();
         const int error = result > 0 ? SSL_ERROR_NONE : SSL_get_error(ssl_, result);
-        if (!flushOutgoing()) return -1;
+        if (!flushOutgoing()) {
+            failure_ = std::string("sending failed: ") + std::strerror(errno);
+            return -1;
+        }
         if (result > 0) return result;
         if (error == SSL_ERROR_WANT_READ) {
             if (!receiveIncoming()) return -1;
             continue;
         }
         if (error == SSL_ERROR_WANT_WRITE) continue;
+        if (failure_.empty()) failure_ = describeTlsError(error);
         ERR_clear_error();
         return result;
     }
@@ -132,12 +157,22 @@ bool TlsSession::receiveIncoming()
     for (;;) {
         // A peer whose records keep coming without data never lets the socket run
         // dry, so the wait below alone would not end the probe.
-        if (deadline_.remainingMs() == 0 || ProbeInterrupt::currentIsRaised()) return false;
+        if (deadline_.remainingMs() == 0) return failWith("the server did not finish within the time-out");
+        if (ProbeInterrupt::currentIsRaised()) return failWith("the probe was stopped");
         const ssize_t n = ::recv(fd_, buffer.data(), buffer.size(), 0);
         if (n > 0) return BIO_write(incoming_, buffer.data(), static_cast<int>(n)) == n;
-        if (n == 0) return false;
+        if (n == 0) return failWith("the server closed the connection");
         if (errno == EINTR) continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        if (waitForEvents(fd_, POLLIN, deadline_.cap(stepTimeoutMs_)) <= 0) return false;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return failWith(std::string("receiving failed: ") + std::strerror(errno));
+        const int ready = waitForEvents(fd_, POLLIN, deadline_.cap(stepTimeoutMs_));
+        if (ready == 0) return failWith("no answer within " + std::to_string(stepTimeoutMs_) + " ms");
+        if (ready < 0) return failWith(std::string("waiting for an answer failed: ") + std::strerror(errno));
     }
+}
+
+bool TlsSession::failWith(std::string reason)
+{
+    failure_ = std::move(reason);
+    return false;
 }

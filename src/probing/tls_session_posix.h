@@ -26,12 +26,15 @@ public:
     void readInto(HttpAnswerBuffer& answer);
     // Sends the close notification without waiting for the peer's.
     void close();
+    // Why the last operation failed, for a person.
+    const std::string& failure() const { return failure_; }
 
 private:
     template <typename Operation>
     int drive(Operation operation);
     bool flushOutgoing();
     bool receiveIncoming();
+    bool failWith(std::string reason);
 
     SSL* ssl_;
     BIO* incoming_ = nullptr;  // owned by ssl_
@@ -39,6 +42,7 @@ private:
     int fd_;
     Deadline deadline_;
     int stepTimeoutMs_;
+    std::string failure_;
 };
 
 // Sends all of `data` on a non-blocking socket, each wait bounded by

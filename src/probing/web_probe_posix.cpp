@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -25,13 +26,6 @@ Deadline wholeProbeDeadline(std::int64_t t0, int timeoutMs)
     return Deadline(t0 + 2 * std::int64_t{std::max(timeoutMs, 0)});
 }
 
-FileDescriptor openStreamSocket()
-{
-    FileDescriptor socket = openSocket(SOCK_STREAM, IPPROTO_TCP);
-    if (!socket.valid()) log(LogLevel::Error, "Could not open a TCP socket: %s", std::strerror(errno));
-    return socket;
-}
-
 // A TCP connection to a web server, timed from just before the connect.
 struct WebConnection {
     FileDescriptor socket;
@@ -39,12 +33,14 @@ struct WebConnection {
     ConnectOutcome outcome;
 };
 
-// Nothing when the name does not resolve or no socket can be had; both are an error.
-std::optional<WebConnection> connectToWebServer(const std::string& host, std::uint16_t port, int timeoutMs)
+// Nothing when the name does not resolve or no socket can be had; both are an
+// error, and `reason` says which.
+std::optional<WebConnection> connectToWebServer(const std::string& host, std::uint16_t port, int timeoutMs,
+                                                std::string& reason)
 {
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM);
+    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM, &reason);
     if (!address) return std::nullopt;
-    FileDescriptor socket = openStreamSocket();
+    FileDescriptor socket = openProbeSocket(SOCK_STREAM, reason);
     if (!socket.valid()) return std::nullopt;
     const std::int64_t startedAt = monotonicMillis();
     const ConnectOutcome outcome = connectWithin(socket.get(), *address, timeoutMs);
@@ -69,48 +65,56 @@ void readPlainAnswer(int fd, HttpAnswerBuffer& answer, const Deadline& deadline,
 
 }  // namespace
 
-ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, int timeoutMs)
+ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, std::int32_t expectedStatus, int timeoutMs)
 {
-    const std::optional<WebConnection> connection = connectToWebServer(host, port, timeoutMs);
-    if (!connection) return {};
+    std::string reason;
+    const std::optional<WebConnection> connection = connectToWebServer(host, port, timeoutMs, reason);
+    if (!connection) return failedProbe(reason);
     const std::int64_t t0 = connection->startedAt;
     const Deadline deadline = wholeProbeDeadline(t0, timeoutMs);
     if (connection->outcome.kind != ConnectOutcome::Kind::Connected)
-        return {classifyPlainConnect(connection->outcome), -1, {}};
+        return failedProbe(describeConnectOutcome(connection->outcome, timeoutMs),
+                           classifyPlainConnect(connection->outcome));
 
     const int fd = connection->socket.get();
     const std::string request = buildHttpRequest(host);
-    if (!sendAll(fd, request.data(), request.size(), deadline, timeoutMs)) return {};
+    if (!sendAll(fd, request.data(), request.size(), deadline, timeoutMs))
+        return failedProbe(std::string("the request could not be sent: ") + std::strerror(errno));
     HttpAnswerBuffer answer;
     readPlainAnswer(fd, answer, deadline, timeoutMs);
     const std::int64_t t1 = monotonicMillis();
-    return parseHttpStatus(answer.text(), t1 - t0);
+    return parseHttpStatus(answer.text(), t1 - t0, expectedStatus);
 }
 
 ProbeResult probeHttpOverTls(const TlsClientContext* tls, const std::string& host, std::uint16_t port,
-                             int timeoutMs)
+                             std::int32_t expectedStatus, int timeoutMs)
 {
-    const std::optional<WebConnection> connection = connectToWebServer(host, port, timeoutMs);
-    if (!connection) return {};
+    std::string reason;
+    const std::optional<WebConnection> connection = connectToWebServer(host, port, timeoutMs, reason);
+    if (!connection) return failedProbe(reason);
     const std::int64_t t0 = connection->startedAt;
     const Deadline deadline = wholeProbeDeadline(t0, timeoutMs);
     if (connection->outcome.kind != ConnectOutcome::Kind::Connected)
-        return {classifyTlsConnect(connection->outcome), -1, {}};
-    if (!tls) return {};
+        return failedProbe(describeConnectOutcome(connection->outcome, timeoutMs),
+                           classifyTlsConnect(connection->outcome));
+    if (!tls) return failedProbe("no TLS client context could be made");
 
     TlsSession session(SSL_new(tls->native()), connection->socket.get(), deadline, timeoutMs);
     if (!session.valid()) {
-        log(LogLevel::Error, "Could not create a TLS connection object");
-        return {};
+        static std::atomic_flag logged = ATOMIC_FLAG_INIT;
+        logOnce(logged, LogLevel::Error, "Could not create a TLS connection object");
+        return failedProbe("could not create a TLS connection object");
     }
-    if (!session.handshake(host)) return {};
+    if (!session.handshake(host)) return failedProbe(session.failure());
     if (!session.write(buildHttpRequest(host))) {
         session.close();
-        return {};
+        return failedProbe(session.failure());
     }
     HttpAnswerBuffer answer;
     session.readInto(answer);
     const std::int64_t t1 = monotonicMillis();
     session.close();
-    return parseHttpStatus(answer.text(), t1 - t0);
+    ProbeResult result = parseHttpStatus(answer.text(), t1 - t0, expectedStatus);
+    if (answer.text().empty() && !session.failure().empty()) result.reason = session.failure();
+    return result;
 }

@@ -73,6 +73,19 @@ TEST(HttpProbe, ExpectedStatusDoesNotChangeTheClassification)
     EXPECT_EQ(result.details, "HTTP:302");
 }
 
+TEST(HttpProbe, AnswerWithTheExpectedStatusIsAvailable)
+{
+    ScriptedTcpServer server("127.0.0.1", probetest::answerWith("HTTP/1.1 404 Not Found\r\n\r\n"));
+    const std::unique_ptr<Sensor> sensor = createSensor();
+    const ProbeResult expected = sensor->probeHttp("127.0.0.1", server.port(), 404, 1000);
+    EXPECT_EQ(expected.status, ProbeStatus::Available);
+    EXPECT_GE(expected.latencyMs, 0);
+    EXPECT_EQ(expected.details, "HTTP:404");
+    const ProbeResult other = sensor->probeHttp("127.0.0.1", server.port(), 200, 1000);
+    EXPECT_EQ(other.status, ProbeStatus::Refused);
+    EXPECT_EQ(other.reason, "the server answered with status 404, not 200");
+}
+
 // Servers that never finish: the probe must come back by itself within twice its
 // time-out, whatever the server does.
 struct EndlessCase {

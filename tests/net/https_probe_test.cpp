@@ -116,6 +116,8 @@ struct BadCertificateCase {
     const char* name;
     const char* chain;
     const char* key;
+    const char* reasonByName;     // OpenSSL's verification error for localhost
+    const char* reasonByAddress;  // and for 127.0.0.1
 };
 
 class HttpsBadCertificateTest : public HttpsProbeTest, public ::testing::WithParamInterface<BadCertificateCase> {};
@@ -129,15 +131,21 @@ TEST_P(HttpsBadCertificateTest, IsAnError)
         EXPECT_EQ(result.status, ProbeStatus::Error) << host;
         EXPECT_EQ(result.latencyMs, -1) << host;
         EXPECT_EQ(result.details, "") << host;
+        EXPECT_EQ(result.reason, host == std::string("localhost") ? GetParam().reasonByName : GetParam().reasonByAddress);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Certificates, HttpsBadCertificateTest,
-    ::testing::Values(BadCertificateCase{"self_signed", "self-signed.pem", "self-signed-key.pem"},
-                      BadCertificateCase{"expired", "expired-chain.pem", "expired-key.pem"},
-                      BadCertificateCase{"wrong_name", "wrong-name-chain.pem", "wrong-name-key.pem"},
-                      BadCertificateCase{"missing_intermediate", "good-leaf-only.pem", "good-key.pem"}),
+    ::testing::Values(BadCertificateCase{"self_signed", "self-signed.pem", "self-signed-key.pem",
+                                         "self-signed certificate", "self-signed certificate"},
+                      BadCertificateCase{"expired", "expired-chain.pem", "expired-key.pem",
+                                         "certificate has expired", "certificate has expired"},
+                      BadCertificateCase{"wrong_name", "wrong-name-chain.pem", "wrong-name-key.pem",
+                                         "hostname mismatch", "IP address mismatch"},
+                      BadCertificateCase{"missing_intermediate", "good-leaf-only.pem", "good-key.pem",
+                                         "unable to get local issuer certificate",
+                                         "unable to get local issuer certificate"}),
     [](const ::testing::TestParamInfo<BadCertificateCase>& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST_F(HttpsProbeTest, CaNotInTheTrustStoreIsAnError)

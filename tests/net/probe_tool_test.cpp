@@ -33,6 +33,33 @@ TEST(ProbeTool, ClosedPortPrintsRefusedAndExitsTwo)
     EXPECT_EQ(run.out, "TCP 127.0.0.1:" + port + " status=Refused latency_ms=-1 details=\n");
 }
 
+TEST(ProbeTool, FailureReasonGoesToStandardError)
+{
+    probetest::ClosedTcpPort closed;
+    const ToolRun refused = runTool({"tcp", "127.0.0.1", std::to_string(closed.port())});
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(std::regex_search(refused.err, std::regex(": the connection failed: Connection refused\n$")))
+        << refused.err;
+
+    probetest::UdpResponder silent("127.0.0.1", true);
+    const ToolRun timedOut = runTool({"udp", "127.0.0.1", std::to_string(silent.port()), "--timeout", "300"});
+    EXPECT_TRUE(std::regex_search(timedOut.err, std::regex(": no answer within 300 ms\n$"))) << timedOut.err;
+
+    probetest::TcpListener listener;
+    const ToolRun available = runTool({"tcp", "127.0.0.1", std::to_string(listener.port())});
+    EXPECT_EQ(available.exitCode, 0);
+    EXPECT_EQ(available.err, "");
+}
+
+TEST(ProbeTool, ExpectedStatusMakesThatAnswerAvailable)
+{
+    probetest::ScriptedTcpServer server("127.0.0.1", probetest::answerWith("HTTP/1.1 503 Busy\r\n\r\n"));
+    const ToolRun run = runTool({"http", "127.0.0.1", std::to_string(server.port()), "--expect", "503"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("status=Available latency_ms=[0-9]+ details=HTTP:503\n")))
+        << run.out;
+}
+
 TEST(ProbeTool, SilentUdpServerExitsOne)
 {
     probetest::UdpResponder silent("127.0.0.1", true);

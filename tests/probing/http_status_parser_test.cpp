@@ -17,7 +17,7 @@ class ParseHttpStatusTest : public ::testing::TestWithParam<StatusCase> {};
 TEST_P(ParseHttpStatusTest, ClassifiesTheFirstLine)
 {
     const StatusCase& c = GetParam();
-    const ProbeResult result = parseHttpStatus(c.response, 42);
+    const ProbeResult result = parseHttpStatus(c.response, 42, 200);
     EXPECT_EQ(result.status, c.status);
     EXPECT_EQ(result.latencyMs, c.latencyMs);
     EXPECT_EQ(result.details, c.details);
@@ -63,8 +63,39 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ParseHttpStatus, LooksOnlyAtTheFirstLine)
 {
-    EXPECT_EQ(parseHttpStatus("garbage\r\nHTTP/1.1 200 OK\r\n", 1).status, ProbeStatus::Error);
-    EXPECT_EQ(parseHttpStatus("HTTP/1.1 200 OK\r\nHTTP/1.1 500 x\r\n", 1).status, ProbeStatus::Available);
+    EXPECT_EQ(parseHttpStatus("garbage\r\nHTTP/1.1 200 OK\r\n", 1, 200).status, ProbeStatus::Error);
+    EXPECT_EQ(parseHttpStatus("HTTP/1.1 200 OK\r\nHTTP/1.1 500 x\r\n", 1, 200).status, ProbeStatus::Available);
+}
+
+TEST(ClassifyHttpCode, TheExpectedCodeIsAvailableAndEveryOtherKeepsItsClass)
+{
+    const struct {
+        std::int32_t code;
+        std::int32_t expected;
+        ProbeStatus status;
+    } cases[] = {
+        {200, 200, kOk},     {404, 404, kOk},      {503, 503, kOk},    {401, 401, kOk},
+        {404, 200, kRefused}, {503, 200, kError},  {500, 404, kError}, {200, 404, kOk},
+        {301, 204, kOk},     {404, 410, kRefused}, {-1, -1, kOk},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classifyHttpCode(c.code, c.expected), c.status) << c.code << " expecting " << c.expected;
+}
+
+TEST(ParseHttpStatus, ExpectedCodeMakesTheAnswerAvailableAndOthersSayWhy)
+{
+    const ProbeResult expected = parseHttpStatus("HTTP/1.1 404 Not Found\r\n", 7, 404);
+    EXPECT_EQ(expected.status, kOk);
+    EXPECT_EQ(expected.latencyMs, 7);
+    EXPECT_EQ(expected.details, "HTTP:404");
+    EXPECT_EQ(expected.reason, "");
+
+    const ProbeResult other = parseHttpStatus("HTTP/1.1 404 Not Found\r\n", 7, 200);
+    EXPECT_EQ(other.status, kRefused);
+    EXPECT_EQ(other.reason, "the server answered with status 404, not 200");
+    EXPECT_EQ(parseHttpStatus("", 7, 200).reason, "the server sent no answer");
+    EXPECT_EQ(parseHttpStatus("HTTP/1.1\r\n", 7, 200).reason, "the answer has no HTTP status line");
+    EXPECT_EQ(parseHttpStatus("HTTP/1.1 abc\r\n", 7, 200).reason, "the status code of the answer is not a number");
 }
 
 TEST(HttpRequest, CarriesTheHostTextWithoutAPort)
@@ -82,7 +113,7 @@ TEST(HttpAnswerBuffer, IsCompleteOnceTheFirstLineHasEnded)
     EXPECT_FALSE(answer.complete());
     answer.append("\nServer", 7);
     EXPECT_TRUE(answer.complete());
-    EXPECT_EQ(parseHttpStatus(answer.text(), 5).details, "HTTP:200");
+    EXPECT_EQ(parseHttpStatus(answer.text(), 5, 200).details, "HTTP:200");
 }
 
 TEST(HttpAnswerBuffer, StopsGrowingAtTheCap)
@@ -97,7 +128,7 @@ TEST(HttpAnswerBuffer, StopsGrowingAtTheCap)
     EXPECT_EQ(answer.room(), 0u);
     answer.append(chunk.data(), chunk.size());
     EXPECT_EQ(answer.text().size(), HttpAnswerBuffer::kMaxBytes);
-    EXPECT_EQ(parseHttpStatus(answer.text(), 5).status, ProbeStatus::Error);
+    EXPECT_EQ(parseHttpStatus(answer.text(), 5, 200).status, ProbeStatus::Error);
 }
 
 TEST(HttpAnswerBuffer, ALineEndBeyondTheCapDoesNotCount)

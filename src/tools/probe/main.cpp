@@ -58,5 +58,6 @@ int main(int argc, char* argv[])
     if (request.protocol != Protocol::ICMP) target += ":" + std::to_string(request.port);
     std::printf("%s %s status=%s latency_ms=%lld details=%s\n", protocolName(request.protocol), target.c_str(),
                 statusName(result.status), static_cast<long long>(result.latencyMs), result.details.c_str());
+    if (!result.reason.empty()) std::fprintf(stderr, "%s: %s\n", programName, result.reason.c_str());
     return static_cast<int>(result.status);
 }
