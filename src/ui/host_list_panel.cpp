@@ -170,10 +170,18 @@ void HostListPanel::onLeftDown(wxMouseEvent& event) {
 
 void HostListPanel::onDoubleClick(wxMouseEvent& event) {
     // GTK delivers the second press of a quick double click only as a double click; on
-    // an arrow it scrolls again, on a row it means nothing more than the first press.
-    if (geometry().arrowAt(event.GetX(), event.GetY()) != HostListArrow::None) {
+    // an arrow it scrolls again, on a row button it means nothing more than the first
+    // press, and on the rest of a host row it edits that host.
+    const HostListGeometry g = geometry();
+    if (g.arrowAt(event.GetX(), event.GetY()) != HostListArrow::None) {
         onLeftDown(event);
         return;
+    }
+    const int row = g.rowAt(event.GetX(), event.GetY(), scrollOffset_);
+    if (row >= 0 && !rows_[static_cast<std::size_t>(row)].isHeader &&
+        g.buttonAt(event.GetX(), row) == HostRowButton::None && onEdit_) {
+        const std::uint64_t index = rows_[static_cast<std::size_t>(row)].targetIndex;
+        CallAfter([callback = onEdit_, index] { callback(index); });
     }
     event.Skip();
 }

@@ -15,7 +15,8 @@ namespace ui {
 
 // The sidebar's owner-drawn list of targets, grouped under headers, with an edit and
 // a delete button on every row and scroll arrows of its own. It reports clicks with
-// the index of the target in the list it was given.
+// the index of the target in the list it was given; a double click on a row reports
+// an edit.
 class HostListPanel : public wxPanel {
 public:
     using IndexCallback = std::function<void(std::uint64_t)>;

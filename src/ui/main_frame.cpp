@@ -367,8 +367,6 @@ void MainFrame::onDeleteTarget(std::size_t index) {
 }
 
 // The windows behind these commands are not part of this window.
-void MainFrame::onAddTarget() {}
-void MainFrame::onEditTarget(std::size_t) {}
 void MainFrame::openSettings() {}
 void MainFrame::toggleColorsPopup() {}
 void MainFrame::openLog() {}

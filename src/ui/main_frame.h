@@ -64,6 +64,7 @@ public:
     const std::vector<Target>& targets() const { return targets_; }
     std::size_t selectedTarget() const { return selectedTarget_; }
     HostListPanel* hostList() const { return hostList_; }
+    SidebarActionButton* addTargetButton() const { return addTargetButton_; }
     CardPageView* cardPages() const { return cardPages_; }
     MetricCard* uptimeCard() const { return uptimeCard_; }
     const std::vector<MetricCard*>& serviceCards() const { return serviceCards_; }

@@ -1,0 +1,31 @@
+#include "probing/address_resolution.h"
+
+#include <netdb.h>
+#include <sys/socket.h>
+
+#include <array>
+
+#include "logging/logger.h"
+
+std::optional<std::string> resolveAddressText(const std::string& host)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* answer = nullptr;
+    const int status = ::getaddrinfo(host.c_str(), nullptr, &hints, &answer);
+    if (status != 0) {
+        log(LogLevel::Warn, "Could not resolve %s: %s", host.c_str(), ::gai_strerror(status));
+        return std::nullopt;
+    }
+    std::optional<std::string> text;
+    if (answer && (answer->ai_family == AF_INET || answer->ai_family == AF_INET6)) {
+        std::array<char, NI_MAXHOST> buffer{};
+        if (::getnameinfo(answer->ai_addr, answer->ai_addrlen, buffer.data(), buffer.size(), nullptr, 0,
+                          NI_NUMERICHOST) == 0)
+            text = std::string(buffer.data());
+    }
+    ::freeaddrinfo(answer);
+    if (!text) log(LogLevel::Warn, "Could not resolve %s: no IPv4 or IPv6 address", host.c_str());
+    return text;
+}
