@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "appearance/dip_scale.h"
+#include "config/app_config.h"
+#include "editor_fixture.h"
+#include "net/loopback_servers.h"
+#include "scheduling/scan_scheduler.h"
+#include "ui/add_target_window.h"
+#include "ui/controls/sidebar_action_button.h"
+#include "ui/controls/themed_button.h"
+#include "ui/controls/themed_choice.h"
+#include "ui/controls/themed_list_box.h"
+#include "ui/host_list_panel.h"
+#include "ui/main_frame.h"
+#include "ui/metric_card.h"
+#include "ui/scan_event_sink.h"
+#include "ui/service_catalogue_window.h"
+#include "ui/service_edit_window.h"
+
+namespace {
+
+using dialog_script::MessageRecorder;
+using dialog_script::WhenModal;
+using themed_gui::pump;
+using themed_gui::pumpUntil;
+
+// The main window on the fixture's registry and database; the scheduler, when
+// started, probes with the real sensor and stores what it finds.
+class TargetCommands : public EditorFixture {
+protected:
+    void SetUp() override {
+        EditorFixture::SetUp();
+        config = std::make_shared<AppConfig>((home.settingsFile()).string());
+        registry.addTarget(target("127.0.0.2", "db"));
+        registry.addTarget(target("127.0.0.3", "web"));
+    }
+    void TearDown() override {
+        if (scheduler) scheduler->stop();
+        if (frame) frame->Destroy();
+        pump(50);
+        scheduler.reset();
+        sink.reset();
+        EditorFixture::TearDown();
+    }
+
+    Target target(const std::string& hostname, const std::string& group) const {
+        Target t;
+        t.hostname = hostname;
+        t.ipAddress = hostname;
+        t.group = group;
+        t.services = {registry.catalogue()[static_cast<std::size_t>(catalogueIndex("ICMP Ping"))]};
+        t.enabled = false;  // only the target a test adds is probed
+        return t;
+    }
+
+    void openFrame() {
+        frame = new ui::MainFrame(config, database, registry, systemClock());
+        frame->Show();
+        pump(200);
+    }
+
+    void startScheduler() {
+        sink = std::make_unique<ui::ScanEventSink>(frame);
+        ScanScheduler::Seams seams;
+        seams.registry = &registry;
+        seams.passInterval = std::chrono::milliseconds(50);
+        seams.workerCount = 2;
+        scheduler = std::make_unique<ScanScheduler>(config, database, sink.get(), seams);
+        frame->setScheduler(scheduler.get());
+        scheduler->start();
+    }
+
+    void clickAddTarget() {
+        themed_gui::moveToCentre(input, *frame->addTargetButton());
+        input.MouseClick();
+    }
+
+    // A point on a target's row: on its text, or on its edit button.
+    wxPoint rowPoint(std::size_t targetIndex, bool onEditButton) {
+        ui::HostListPanel* list = frame->hostList();
+        const auto g = list->geometry();
+        for (std::size_t row = 0; row < list->rows().size(); ++row) {
+            const auto& r = list->rows()[row];
+            if (r.isHeader || r.targetIndex != targetIndex) continue;
+            const int y = static_cast<int>(g.rowScreenTop(row, list->scrollOffset()) + g.rowHeight(row) / 2);
+            const double s = appearance::dipScale(list);
+            return {onEditButton ? static_cast<int>(g.editIconLeft() + 7.5 * s) : static_cast<int>(30 * s), y};
+        }
+        ADD_FAILURE() << "no row for target " << targetIndex;
+        return {};
+    }
+
+    int indexOf(const std::string& hostname) const {
+        const auto& targets = frame->targets();
+        for (std::size_t i = 0; i < targets.size(); ++i)
+            if (targets[i].hostname == hostname) return static_cast<int>(i);
+        return -1;
+    }
+
+    std::shared_ptr<AppConfig> config;
+    std::unique_ptr<ui::ScanEventSink> sink;
+    std::unique_ptr<ScanScheduler> scheduler;
+    ui::MainFrame* frame = nullptr;
+    wxUIActionSimulator input;
+};
+
+TEST_F(TargetCommands, AnAddedTargetIsListedSelectedStoredAndProbed) {
+    probetest::TcpListener listener("127.0.0.1");
+    registry.addCatalogueService(Service("Loop", Protocol::TCP, listener.port(), false, 200));
+    openFrame();
+    startScheduler();
+
+    WhenModal<ui::AddTargetWindow> inEditor([&](ui::AddTargetWindow& editor) {
+        EXPECT_FALSE(editor.editMode());
+        editor.hostnameField()->ChangeValue("127.0.0.1");
+        editor.catalogueChoice()->SetSelection(catalogueIndex("Loop"));
+        editor.addService();
+        editor.okButton()->click();
+    });
+    clickAddTarget();
+    ASSERT_TRUE(pumpUntil([&] { return inEditor.ran && indexOf("127.0.0.1") >= 0; }));
+
+    const auto added = static_cast<std::size_t>(indexOf("127.0.0.1"));
+    EXPECT_EQ(frame->selectedTarget(), added);
+    EXPECT_EQ(frame->hostList()->selectedIndex(), added);
+    const auto& rows = frame->hostList()->rows();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ui::HostRow& row) {
+        return !row.isHeader && row.targetIndex == added;
+    })) << "the host list shows the new target";
+    ASSERT_EQ(frame->serviceCards().size(), 1u);
+    EXPECT_EQ(frame->serviceCards()[0]->title(), "Loop");
+    const auto stored = database->loadTargets();
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [](const Target& t) {
+        return t.hostname == "127.0.0.1" && t.ipAddress == "127.0.0.1" && t.services.size() == 1;
+    }));
+
+    // The running scheduler picks the new target up at its next pass.
+    ASSERT_TRUE(pumpUntil([&] { return frame->serviceCards()[0]->valueText().EndsWith(" ms"); }, 15000))
+        << frame->serviceCards()[0]->valueText();
+    const auto latest = database->recentResults("127.0.0.1", "Loop", 1);
+    ASSERT_EQ(latest.size(), 1u);
+    EXPECT_EQ(latest[0].status, ProbeStatus::Available);
+    EXPECT_EQ(latest[0].serviceName, "Loop");
+}
+
+TEST_F(TargetCommands, AHostnameAlreadyWatchedIsRefusedButAnotherCaseIsNew) {
+    registry.addTarget(target("localhost", ""));
+    openFrame();
+    const std::size_t before = frame->targets().size();
+    MessageRecorder recorder;
+    const auto addHost = [&](const wxString& hostname) {
+        WhenModal<ui::AddTargetWindow> inEditor([&](ui::AddTargetWindow& editor) {
+            editor.hostnameField()->ChangeValue(hostname);
+            editor.addService();
+            editor.okButton()->click();
+        });
+        clickAddTarget();
+        ASSERT_TRUE(pumpUntil([&] { return inEditor.ran; }));
+        pump(150);
+    };
+
+    addHost("localhost");
+    ASSERT_EQ(recorder.titles, (std::vector<std::string>{"Target already watched"}));
+    EXPECT_EQ(recorder.messages[0], "\"localhost\" is already in the list. Edit that host instead of adding it again.");
+    EXPECT_EQ(frame->targets().size(), before);
+
+    addHost("LocalHost");
+    EXPECT_EQ(recorder.titles.size(), 1u);
+    EXPECT_EQ(frame->targets().size(), before + 1);
+    EXPECT_GE(indexOf("LocalHost"), 0);
+}
+
+TEST_F(TargetCommands, TheEditButtonOfARowEditsThatTarget) {
+    openFrame();
+    const auto index = static_cast<std::size_t>(indexOf("127.0.0.3"));
+    std::string edited;
+    WhenModal<ui::AddTargetWindow> inEditor([&](ui::AddTargetWindow& editor) {
+        edited = editor.target().hostname;
+        EXPECT_TRUE(editor.editMode());
+        editor.descriptionField()->ChangeValue("edited note");
+        editor.okButton()->click();
+    });
+    themed_gui::moveTo(input, *frame->hostList(), rowPoint(index, true));
+    input.MouseClick();
+    ASSERT_TRUE(pumpUntil([&] { return inEditor.ran; }));
+    pump(100);
+
+    EXPECT_EQ(edited, "127.0.0.3");
+    EXPECT_EQ(frame->targets()[index].description, "edited note");
+    EXPECT_EQ(frame->selectedTarget(), index);
+    const auto stored = database->loadTargets();
+    EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [](const Target& t) {
+        return t.hostname == "127.0.0.3" && t.description == "edited note";
+    }));
+}
+
+TEST_F(TargetCommands, ADoubleClickOnARowEditsThatTarget) {
+    openFrame();
+    const auto index = static_cast<std::size_t>(indexOf("127.0.0.2"));
+    std::string edited;
+    WhenModal<ui::AddTargetWindow> inEditor([&](ui::AddTargetWindow& editor) {
+        edited = editor.target().hostname;
+        editor.EndModal(wxID_CANCEL);
+    });
+    themed_gui::moveTo(input, *frame->hostList(), rowPoint(index, false));
+    input.MouseDblClick();
+    ASSERT_TRUE(pumpUntil([&] { return inEditor.ran; }));
+    EXPECT_EQ(edited, "127.0.0.2");
+    pump(300);
+    EXPECT_EQ(dialog_script::innermostModal(), nullptr) << "one double click opens one editor";
+}
+
+TEST_F(TargetCommands, CancellingAfterACatalogueChangeStillReloadsTheTargets) {
+    openFrame();
+    WhenModal<ui::AddTargetWindow> inEditor([&](ui::AddTargetWindow& editor) {
+        WhenModal<ui::ServiceCatalogueWindow> inCatalogue([&](ui::ServiceCatalogueWindow& catalogue) {
+            WhenModal<ui::ServiceEditWindow> inService([](ui::ServiceEditWindow& service) {
+                service.nameField()->ChangeValue("Echo");
+                service.okButton()->click();
+            });
+            catalogue.list()->setSelection(catalogueIndex("ICMP Ping"));
+            catalogue.editSelected();
+            catalogue.EndModal(wxID_CANCEL);
+        });
+        editor.editCatalogue();
+        editor.EndModal(wxID_CANCEL);
+    });
+    clickAddTarget();
+    ASSERT_TRUE(pumpUntil([&] { return inEditor.ran; }));
+    pump(100);
+    ASSERT_FALSE(frame->targets().empty());
+    EXPECT_EQ(frame->targets()[0].services[0].name, "Echo");
+    ASSERT_EQ(frame->serviceCards().size(), 1u);
+    EXPECT_EQ(frame->serviceCards()[0]->title(), "Echo");
+}
+
+}  // namespace
