@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps configure gallery screenshots icons pot clean
+.PHONY: run test build deps configure gallery screenshots icons pot clean deb
 
 deps:
 	scripts/install-deps
@@ -35,3 +35,7 @@ gallery: build
 # Renders the icon pictures kept in assets/icons/ (run after changing the icon).
 icons: build
 	scripts/with-xvfb $(BUILD_DIR)/skerrywatch-icons assets/icons
+
+# The Debian package, in $(BUILD_DIR)/packages.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB

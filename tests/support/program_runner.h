@@ -147,8 +147,8 @@ public:
 
     // Visible X windows that belong to the process.
     std::vector<std::string> visibleWindows() const {
-        std::istringstream ids(commandOutput("xdotool search --onlyvisible --pid " + std::to_string(pid_) +
-                                             " 2>/dev/null"));
+        std::istringstream ids(commandOutput("timeout 5 xdotool search --onlyvisible --pid " +
+                                             std::to_string(pid_) + " 2>/dev/null"));
         std::vector<std::string> windows;
         for (std::string id; std::getline(ids, id);)
             if (!id.empty()) windows.push_back(id);
