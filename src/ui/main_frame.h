@@ -59,6 +59,12 @@ public:
     void onDeleteTarget(std::size_t index);
     void updateTrayIcon();
     void removeTrayIcon();
+    // The Export and Import commands, with their file dialogs and messages; the
+    // Settings dialog's buttons lead here. The two below them start after the dialog.
+    void onExport();
+    void onImport();
+    void exportHostsTo(const wxString& path);
+    void importHostsFrom(const wxString& path);
 
     // What the window shows, for tests.
     const std::vector<Target>& targets() const { return targets_; }
