@@ -2,6 +2,7 @@
 
 #include "logging/logger.h"
 #include "storage/database_manager.h"
+#include "storage/scan_days.h"
 #include "storage/sqlite_statement.h"
 
 namespace {
@@ -43,8 +44,6 @@ constexpr const char* kUpsertDaily =
     "  last_available_at = MAX(last_available_at, excluded.last_available_at), "
     "  last_scanned_at = MAX(last_scanned_at, excluded.last_scanned_at);";
 
-constexpr std::int64_t kSecondsPerDay = 86400;
-
 void bindResult(SqliteStatement& statement, const ScanResult& result) {
     statement.bind(1, result.hostname);
     statement.bind(2, result.serviceName);
@@ -64,7 +63,7 @@ void bindDaily(SqliteStatement& statement, const ScanResult& result) {
     const bool measured = available && result.latencyMs >= 0;
     statement.bind(1, result.hostname);
     statement.bind(2, result.serviceName);
-    statement.bind(3, result.scannedAt / kSecondsPerDay);
+    statement.bind(3, scanDay(result.scannedAt));
     statement.bind(4, flag(available));
     statement.bind(5, flag(result.status == ProbeStatus::Timeout));
     statement.bind(6, flag(result.status == ProbeStatus::Refused));

@@ -21,6 +21,7 @@ CREATE TABLE IF NOT EXISTS target_services (
   http_expected_status INTEGER NOT NULL DEFAULT 200,
   FOREIGN KEY (hostname) REFERENCES targets(hostname) ON DELETE CASCADE
 );
+CREATE INDEX IF NOT EXISTS idx_target_services_hostname ON target_services (hostname);
 CREATE TABLE IF NOT EXISTS target_http_overrides (
   hostname        TEXT NOT NULL,
   svc_name        TEXT NOT NULL,

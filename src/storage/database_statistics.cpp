@@ -2,14 +2,22 @@
 
 #include "logging/logger.h"
 #include "storage/database_manager.h"
+#include "storage/scan_days.h"
 #include "storage/sqlite_statement.h"
 
 namespace {
 
 constexpr const char* kUptimeAllTime = "SELECT SUM(total), SUM(available) FROM scan_daily WHERE hostname = ?;";
+// Whole days from the roll-up, and only the part of the first day that lies inside
+// the window from the history: the same counts as the history alone gives, without
+// reading a row per probe. ?2 is the window's start, ?3 the first whole day in it.
 constexpr const char* kUptimeWindow =
-    "SELECT COUNT(*), SUM(CASE WHEN status = 0 THEN 1 ELSE 0 END) FROM scan_results "
-    "WHERE hostname = ? AND scanned_at >= ?;";
+    "SELECT SUM(total), SUM(available) FROM ("
+    "  SELECT SUM(total) AS total, SUM(available) AS available FROM scan_daily "
+    "  WHERE hostname = ?1 AND day >= ?3 "
+    "  UNION ALL "
+    "  SELECT COUNT(*), SUM(CASE WHEN status = 0 THEN 1 ELSE 0 END) FROM scan_results "
+    "  WHERE hostname = ?1 AND scanned_at >= ?2 AND scanned_at < ?3 * 86400);";
 
 constexpr const char* kRecentResults =
     "SELECT hostname, svc_name, protocol, port, status, latency_ms, scanned_at FROM scan_results "
@@ -53,7 +61,10 @@ double DatabaseManager::hostUptime(const std::string& hostname, std::int64_t sin
         return -1;
     }
     query.bind(1, hostname);
-    if (!allTime) query.bind(2, since);
+    if (!allTime) {
+        query.bind(2, since);
+        query.bind(3, firstWholeDay(since));
+    }
     if (query.step() != SQLITE_ROW) return -1;
     // 64-bit: a host with many services passes 2^31 probes within a few years.
     const std::int64_t total = query.int64(0);

@@ -35,8 +35,8 @@ TEST_F(SchemaTest, FreshFileGetsTheSchemaTheCatalogueAndTheDemoTargetsInOrder) {
                                                                     "scan_period", "alarm_mode", "group_name"}));
     EXPECT_EQ(columnsOf(raw, "scan_results").back(), "details");
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                         "('idx_scan_results_lookup', 'idx_scan_results_host_time');"),
-              2);
+                         "('idx_scan_results_lookup', 'idx_scan_results_host_time', 'idx_target_services_hostname');"),
+              3);
     EXPECT_EQ(raw.scalar("PRAGMA journal_mode;"), "wal");
 
     EXPECT_EQ(names(db->loadCatalogue()),
@@ -232,6 +232,13 @@ TEST_F(OlderLayoutTest, IsMigratedAndItsDerivedTablesFilledOnceAsRecordingWouldH
     const std::string hostTimeIndex = "SELECT name FROM pragma_index_info('idx_scan_results_host_time') ORDER BY seqno;";
     EXPECT_EQ(migrated.rows(hostTimeIndex), byResult.rows(hostTimeIndex));
     EXPECT_EQ(migrated.rows(hostTimeIndex), (std::vector<std::vector<std::string>>{{"hostname"}, {"scanned_at"}}));
+    // Loading the targets looks up each one's services by host name.
+    EXPECT_EQ(migrated.rows("SELECT name FROM pragma_index_info('idx_target_services_hostname');"),
+              (std::vector<std::vector<std::string>>{{"hostname"}}));
+    EXPECT_EQ(migrated.rows("EXPLAIN QUERY PLAN SELECT svc_name FROM target_services WHERE hostname = 'x' ORDER BY id;")
+                  .back()
+                  .back(),
+              "SEARCH target_services USING INDEX idx_target_services_hostname (hostname=?)");
     const std::string daily = "SELECT * FROM scan_daily ORDER BY hostname, svc_name, day;";
     const auto filled = migrated.rows(daily);
     EXPECT_GT(filled.size(), 20u);

@@ -91,6 +91,26 @@ TEST_F(StatisticsTest, WindowsCountOnlyResultsFromTheirStart) {
     EXPECT_EQ(db->serviceStats("host", "Web", kStart + 46 * 3600).total, 1);
 }
 
+TEST_F(StatisticsTest, WindowedUptimeEqualsACountOverTheHistoryWhereverTheWindowStarts) {
+    // Four days of irregular results around day boundaries, two hosts.
+    const std::int64_t dayStart = (kStart / 86400 + 1) * 86400;
+    for (int i = 0; i < 300; ++i) {
+        const std::int64_t at = dayStart - 86400 + i * 1151 + (i % 7) * 13;
+        const auto status = static_cast<ProbeStatus>(i % 5 == 0 ? 1 : (i % 11 == 0 ? 3 : 0));
+        ASSERT_TRUE(db->saveScanResult(result(i % 3 ? "host" : "other", i % 2 ? "Web" : "Ping", status, 4, at)));
+    }
+    RawDatabase raw(path());
+    const std::int64_t starts[] = {dayStart - 86400 + 1, dayStart - 1,  dayStart,         dayStart + 1,
+                                   dayStart + 40000,     dayStart + 86400, dayStart + 86399, dayStart + 2 * 86400 + 7};
+    for (const std::int64_t since : starts) {
+        const std::string where = "hostname = 'host' AND scanned_at >= " + std::to_string(since);
+        const auto total = static_cast<double>(raw.number("SELECT COUNT(*) FROM scan_results WHERE " + where + ";"));
+        const auto up = static_cast<double>(raw.number("SELECT COUNT(*) FROM scan_results WHERE status = 0 AND " + where + ";"));
+        ASSERT_GT(total, 0) << since;
+        EXPECT_DOUBLE_EQ(db->hostUptime("host", since), up * 100.0 / total) << since;
+    }
+}
+
 TEST_F(StatisticsTest, AllTimeUptimeHoldsCountsBeyondThirtyTwoBits) {
     // Years of many services: more probes than a 32-bit count holds.
     RawDatabase raw(path());
