@@ -1,6 +1,7 @@
 #include "scheduling/scan_scheduler.h"
 
 #include <algorithm>
+#include <set>
 
 #include "config/app_config.h"
 #include "logging/logger.h"
@@ -32,7 +33,10 @@ ScanScheduler::ScanScheduler(std::shared_ptr<AppConfig> config, std::shared_ptr<
       makeSensor_(seams.makeSensor ? std::move(seams.makeSensor) : makePlatformSensor),
       clock_(seams.clock ? *seams.clock : systemClock()),
       passInterval_(seams.passInterval),
-      workerCount_(seams.workerCount ? seams.workerCount : probeWorkerCount(std::thread::hardware_concurrency())) {}
+      workerCount_(seams.workerCount ? seams.workerCount : probeWorkerCount(std::thread::hardware_concurrency())),
+      workerCap_(std::max(workerCount_, seams.workerCap ? seams.workerCap : probeWorkerCapOfThisProcess())),
+      idleWorkerLifetime_(seams.idleWorkerLifetime),
+      writer_(database_, [this](std::vector<ScanResult>& batch) { recorded(batch); }, seams.writerLimits) {}
 
 ScanScheduler::~ScanScheduler() { stop(); }
 
@@ -40,11 +44,12 @@ void ScanScheduler::start() {
     if (planner_.joinable()) return;
     stopRequested_ = false;
     if (sensor_) sensor_->resumeProbes();
+    writer_.start();
     {
         std::lock_guard lock(jobMutex_);
         clearJobsLocked();
+        for (unsigned i = 0; i < workerCount_; ++i) addWorkerLocked(false);
     }
-    for (unsigned i = 0; i < workerCount_; ++i) workers_.emplace_back(&ScanScheduler::workerLoop, this);
     planner_ = std::thread(&ScanScheduler::planLoop, this);
     log(LogLevel::Info, "Scan scheduler started with %u probe workers", workerCount_);
 }
@@ -61,13 +66,19 @@ void ScanScheduler::stop() {
     }
     // The planning thread has ended, so the sensor is no longer being made.
     if (sensor_) sensor_->interruptProbes();
+    std::list<std::thread> workers;
+    std::vector<std::thread> retired;
     {
         std::lock_guard lock(jobMutex_);
         clearJobsLocked();
+        workers.swap(workers_);
+        retired.swap(retired_);
     }
     jobCondition_.notify_all();
-    for (std::thread& worker : workers_) worker.join();
-    workers_.clear();
+    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : retired) worker.join();
+    // Every probe that ended before is in the writer's queue; it is recorded now.
+    writer_.stop();
 }
 
 std::vector<ScanResult> ScanScheduler::takeResults() {
@@ -78,11 +89,14 @@ std::vector<ScanResult> ScanScheduler::takeResults() {
     return taken;
 }
 
+unsigned ScanScheduler::liveWorkers() const {
+    std::lock_guard lock(jobMutex_);
+    return static_cast<unsigned>(workers_.size());
+}
+
 void ScanScheduler::clearJobsLocked() {
-    jobQueue_.clear();
-    inFlightHosts_.clear();
-    pendingPerHost_.clear();
-    outstandingProbes_ = 0;
+    board_.clear();
+    passes_.clear();
 }
 
 void ScanScheduler::planLoop() {
@@ -106,11 +120,11 @@ void ScanScheduler::runPass() {
     std::set<std::string> busyHosts;
     {
         std::lock_guard lock(jobMutex_);
-        for (const auto& [host, count] : pendingPerHost_)
-            if (count > 0) busyHosts.insert(host);
+        busyHosts = board_.busyHosts();
     }
 
     std::vector<ScanJob> jobs;
+    std::int64_t shortestPeriod = globalPeriod;
     for (Target& target : targets) {
         if (!target.enabled || target.services.empty()) continue;
         const std::int64_t period = target.scanPeriod >= 1 ? target.scanPeriod : globalPeriod;
@@ -122,84 +136,120 @@ void ScanScheduler::runPass() {
         auto shared = std::make_shared<const Target>(std::move(target));
         for (const Service& service : shared->services) jobs.push_back({shared, service, now});
         lastScanPerHost_[shared->hostname] = now;
+        shortestPeriod = std::min(shortestPeriod, period);
     }
     if (jobs.empty()) return;
 
     {
         std::lock_guard lock(jobMutex_);
-        const unsigned outstandingBefore = outstandingProbes_;
-        outstandingProbes_ += static_cast<unsigned>(jobs.size());
-        for (ScanJob& job : jobs) {
-            ++pendingPerHost_[job.target->hostname];
-            jobQueue_.push_back(std::move(job));
-        }
+        const std::size_t count = jobs.size();
+        passes_.add(now, static_cast<unsigned>(count), shortestPeriod);
+        const unsigned outstandingBefore = board_.add(std::move(jobs));
         // Announced before any worker can take these jobs, so that a burst's start
         // always comes before its completion.
         if (outstandingBefore == 0) {
-            log(LogLevel::Info, "Scan scheduler: scan pass starting (%zu probes)", jobs.size());
+            log(LogLevel::Info, "Scan scheduler: scan pass starting (%zu probes)", count);
             if (sink_) sink_->passStarted();
         }
+        if (idleWorkers_ == 0 && board_.hasEligible()) addWorkerLocked(true);
     }
     jobCondition_.notify_all();
 }
 
-void ScanScheduler::workerLoop() {
-    ScanJob job;
-    while (takeJob(job)) {
-        ProbeResult probe = callSensor(sensor_.get(), job);
+void ScanScheduler::workerLoop(bool extra) {
+    while (std::optional<ScanJob> job = takeJob(extra)) {
+        ProbeResult probe = callSensor(sensor_.get(), *job);
         if (stopRequested_) {
-            log(LogLevel::Info, "Scan probe: %s / %s cut short by stop", job.target->hostname.c_str(),
-                job.service.name.c_str());
+            log(LogLevel::Info, "Scan probe: %s / %s cut short by stop", job->target->hostname.c_str(),
+                job->service.name.c_str());
             return;
         }
-        ScanResult result = recordProbe(job, std::move(probe));
-        if (database_) database_->saveScanResult(result);
-        handOver(std::move(result));
-        finishJob(job.target->hostname);
+        writer_.add(recordProbe(*job, std::move(probe)));
+        releaseHost(job->target->hostname);
     }
 }
 
-bool ScanScheduler::takeJob(ScanJob& job) {
+std::optional<ScanJob> ScanScheduler::takeJob(bool extra) {
     std::unique_lock lock(jobMutex_);
-    auto eligible = jobQueue_.end();
-    jobCondition_.wait(lock, [&] {
-        if (stopRequested_) return true;
-        eligible = std::find_if(jobQueue_.begin(), jobQueue_.end(), [&](const ScanJob& queued) {
-            return !inFlightHosts_.count(queued.target->hostname);
-        });
-        return eligible != jobQueue_.end();
-    });
-    if (stopRequested_) return false;
-    job = std::move(*eligible);
-    jobQueue_.erase(eligible);
-    inFlightHosts_.insert(job.target->hostname);
-    return true;
+    const auto ready = [this] { return stopRequested_ || board_.hasEligible(); };
+    ++idleWorkers_;
+    if (extra) {
+        if (!jobCondition_.wait_for(lock, idleWorkerLifetime_, ready)) {
+            // Idle for a while: the pool shrinks back towards its base.
+            --idleWorkers_;
+            const auto self = std::find_if(workers_.begin(), workers_.end(), [](const std::thread& worker) {
+                return worker.get_id() == std::this_thread::get_id();
+            });
+            if (self != workers_.end()) {
+                retired_.push_back(std::move(*self));
+                workers_.erase(self);
+            }
+            return std::nullopt;
+        }
+    } else {
+        jobCondition_.wait(lock, ready);
+    }
+    --idleWorkers_;
+    if (stopRequested_) return std::nullopt;
+    std::optional<ScanJob> job = board_.take();
+    // Every worker is inside a probe and jobs are left: those probes wait on hosts
+    // that do not answer, so another worker takes the next job.
+    if (idleWorkers_ == 0 && board_.hasEligible()) addWorkerLocked(true);
+    return job;
 }
 
-void ScanScheduler::handOver(ScanResult result) {
+void ScanScheduler::addWorkerLocked(bool extra) {
+    joinRetiredLocked();
+    if (stopRequested_ || workers_.size() >= workerCap_) return;
+    workers_.emplace_back(&ScanScheduler::workerLoop, this, extra);
+}
+
+void ScanScheduler::joinRetiredLocked() {
+    // A retired worker has left the lock behind for good, so it can be joined here.
+    for (std::thread& worker : retired_) worker.join();
+    retired_.clear();
+}
+
+void ScanScheduler::releaseHost(const std::string& hostname) {
+    {
+        std::lock_guard lock(jobMutex_);
+        board_.release(hostname);
+    }
+    jobCondition_.notify_one();
+}
+
+void ScanScheduler::recorded(std::vector<ScanResult>& batch) {
+    const std::int64_t now = clock_.wallSeconds();
+    bool complete = false;
+    std::vector<PassTracker::Overrun> overruns;
+    {
+        std::lock_guard lock(jobMutex_);
+        for (const ScanResult& result : batch) {
+            complete = board_.complete(result.hostname) || complete;
+            if (auto overrun = passes_.finish(result.scannedAt, now)) overruns.push_back(*overrun);
+        }
+    }
+    // Only this thread hands results over, so a host taken again meanwhile cannot
+    // overtake them; the completion is announced after them.
+    handOver(batch);
+    for (const PassTracker::Overrun& overrun : overruns)
+        log(LogLevel::Warn, "scan pass took %lld s, longer than the %lld s scan period",
+            static_cast<long long>(overrun.tookSeconds), static_cast<long long>(overrun.periodSeconds));
+    if (complete) {
+        log(LogLevel::Info, "Scan scheduler: scan pass complete");
+        if (sink_) sink_->passComplete();
+    }
+}
+
+void ScanScheduler::handOver(std::vector<ScanResult>& batch) {
     bool notify = false;
     {
         std::lock_guard lock(resultsMutex_);
-        resultBuffer_.push_back(std::move(result));
+        for (ScanResult& result : batch) resultBuffer_.push_back(std::move(result));
         notify = !resultsEventPending_;
         resultsEventPending_ = true;
     }
     if (notify && sink_) sink_->resultsReady();
-}
-
-void ScanScheduler::finishJob(const std::string& hostname) {
-    {
-        std::lock_guard lock(jobMutex_);
-        inFlightHosts_.erase(hostname);
-        // `stop` may have cleared the books while this probe ran.
-        if (const auto pending = pendingPerHost_.find(hostname); pending != pendingPerHost_.end())
-            if (--pending->second == 0) pendingPerHost_.erase(pending);
-        if (outstandingProbes_ > 0 && --outstandingProbes_ == 0) {
-            log(LogLevel::Info, "Scan scheduler: scan pass complete");
-            if (sink_) sink_->passComplete();
-        }
-    }
-    jobCondition_.notify_all();
 }
 
 ScanResult ScanScheduler::runProbe(Sensor* sensor, const ScanJob& job) {

@@ -4,18 +4,21 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "model/scan_result.h"
 #include "probing/sensor.h"
+#include "scheduling/job_board.h"
+#include "scheduling/pass_tracker.h"
+#include "scheduling/result_writer.h"
 #include "scheduling/scan_job.h"
 
 class AppConfig;
@@ -27,7 +30,9 @@ class TargetRegistry;
 
 // Decides when each target is probed, runs the probes on a pool of workers, saves
 // every result and hands the results over in coalesced batches. One planning thread
-// runs a pass about once a second; at most one probe runs per host at a time.
+// runs a pass about once a second; at most one probe runs per host at a time. The
+// pool grows while every worker waits inside a probe and jobs are left, and its
+// extra workers leave again once idle; one writer records the results in batches.
 class ScanScheduler {
 public:
     // What tests replace; the program uses the defaults.
@@ -37,6 +42,9 @@ public:
         const Clock* clock = nullptr;                         // null: the system clocks
         std::chrono::milliseconds passInterval{1000};
         unsigned workerCount = 0;  // 0: from the hardware thread count
+        unsigned workerCap = 0;    // 0: from the limit on open files
+        std::chrono::milliseconds idleWorkerLifetime{10000};
+        ResultWriter::Limits writerLimits;
     };
 
     static constexpr std::int32_t kProbeTimeoutMs = 5000;
@@ -52,13 +60,16 @@ public:
 
     void start();
     // Returns once every thread has ended. Probes in progress are cut short and
-    // dropped; every result handed over before is saved.
+    // dropped; every result of a probe that ended before is saved and handed over.
     void stop();
 
     // All results since the last call, in completion order.
     std::vector<ScanResult> takeResults();
 
+    // The base pool's size.
     unsigned workerCount() const { return workerCount_; }
+    // Workers alive right now, the base pool and the extra ones.
+    unsigned liveWorkers() const;
 
     // Turns one job into a result with the given sensor (null: an error result).
     static ScanResult runProbe(Sensor* sensor, const ScanJob& job);
@@ -67,12 +78,16 @@ private:
     static ProbeResult callSensor(Sensor* sensor, const ScanJob& job);
     // Logs the probe's outcome and builds the result to record.
     static ScanResult recordProbe(const ScanJob& job, ProbeResult probe);
+
     void planLoop();
     void runPass();
-    void workerLoop();
-    bool takeJob(ScanJob& job);
-    void finishJob(const std::string& hostname);
-    void handOver(ScanResult result);
+    void workerLoop(bool extra);
+    std::optional<ScanJob> takeJob(bool extra);
+    void addWorkerLocked(bool extra);
+    void joinRetiredLocked();
+    void releaseHost(const std::string& hostname);
+    void recorded(std::vector<ScanResult>& batch);
+    void handOver(std::vector<ScanResult>& batch);
     void clearJobsLocked();
 
     std::shared_ptr<AppConfig> config_;
@@ -83,21 +98,25 @@ private:
     const Clock& clock_;
     std::chrono::milliseconds passInterval_;
     unsigned workerCount_;
+    unsigned workerCap_;
+    std::chrono::milliseconds idleWorkerLifetime_;
     std::shared_ptr<Sensor> sensor_;
+    ResultWriter writer_;
 
     std::thread planner_;
-    std::vector<std::thread> workers_;
     std::atomic<bool> stopRequested_{false};
 
     std::mutex passMutex_;
     std::condition_variable passCondition_;
 
-    std::mutex jobMutex_;
+    // The job lock guards the books, the pass tracker and the worker threads.
+    mutable std::mutex jobMutex_;
     std::condition_variable jobCondition_;
-    std::deque<ScanJob> jobQueue_;
-    std::set<std::string> inFlightHosts_;
-    std::map<std::string, unsigned> pendingPerHost_;
-    unsigned outstandingProbes_ = 0;
+    JobBoard board_;
+    PassTracker passes_;
+    std::list<std::thread> workers_;
+    std::vector<std::thread> retired_;  // ended extra workers, joined by the next one to come or go
+    unsigned idleWorkers_ = 0;
 
     std::mutex resultsMutex_;
     std::vector<ScanResult> resultBuffer_;

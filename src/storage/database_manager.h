@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -69,6 +70,9 @@ public:
 
     // Recording: history row, latest row and the day's roll-up in one transaction.
     bool saveScanResult(const ScanResult& result);
+    // The same for many results in one transaction; when that fails, each result is
+    // saved on its own. Returns how many were saved.
+    std::size_t saveScanResults(const std::vector<ScanResult>& results);
 
     // Statistics. `since` is Unix seconds; 0 or less means all time.
     double hostUptime(const std::string& hostname, std::int64_t since);
@@ -86,13 +90,14 @@ private:
     bool saveTargetRows(const Target& target);
     void loadProbeOverrides(Target& target);
     bool saveProbeOverrides(const Target& target);
-    // Why one attempt to record a result failed; the transaction is rolled back.
+    // Why one attempt to record results failed; the transaction is rolled back.
     struct WriteFailure {
         const char* label;  // null when the transaction could not begin
         int code;
         std::string message;
     };
-    std::optional<WriteFailure> writeScanResult(const ScanResult& result);
+    // The rows of every result in one transaction, rolled back when any write fails.
+    std::optional<WriteFailure> writeScanResults(std::span<const ScanResult> results);
     // After a full-disk error: copies the write-ahead log into the database so that
     // the next transaction can reuse the log's space from its start.
     bool checkpointAfterFullDisk();

@@ -86,8 +86,9 @@ void bindDaily(SqliteStatement& statement, const ScanResult& result) {
 bool DatabaseManager::saveScanResult(const ScanResult& result) {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
-    std::optional<WriteFailure> failure = writeScanResult(result);
-    if (failure && failure->code == SQLITE_FULL && checkpointAfterFullDisk()) failure = writeScanResult(result);
+    const std::span<const ScanResult> one(&result, 1);
+    std::optional<WriteFailure> failure = writeScanResults(one);
+    if (failure && failure->code == SQLITE_FULL && checkpointAfterFullDisk()) failure = writeScanResults(one);
     if (!failure) return true;
     if (!failure->label)
         log(LogLevel::Error, "Save scan result could not begin transaction: %s", failure->message.c_str());
@@ -96,7 +97,22 @@ bool DatabaseManager::saveScanResult(const ScanResult& result) {
     return false;
 }
 
-std::optional<DatabaseManager::WriteFailure> DatabaseManager::writeScanResult(const ScanResult& result) {
+std::size_t DatabaseManager::saveScanResults(const std::vector<ScanResult>& results) {
+    std::lock_guard lock(mutex_);
+    if (!db_ || results.empty()) return 0;
+    std::optional<WriteFailure> failure = writeScanResults(results);
+    if (failure && failure->code == SQLITE_FULL && checkpointAfterFullDisk()) failure = writeScanResults(results);
+    if (!failure) return results.size();
+
+    // One bad result must not cost the others their place in the history.
+    log(LogLevel::Warn, "Save scan results (%s) failed: %s; saving the %zu results one by one",
+        failure->label ? failure->label : "begin", failure->message.c_str(), results.size());
+    std::size_t saved = 0;
+    for (const ScanResult& result : results) saved += saveScanResult(result) ? 1 : 0;
+    return saved;
+}
+
+std::optional<DatabaseManager::WriteFailure> DatabaseManager::writeScanResults(std::span<const ScanResult> results) {
     // IMMEDIATE takes the write lock up front, so the transaction cannot fail
     // half-way for want of it.
     std::string error;
@@ -113,14 +129,17 @@ std::optional<DatabaseManager::WriteFailure> DatabaseManager::writeScanResult(co
         {kUpsertDaily, "rollup upsert prepare", "rollup upsert", bindDaily},
     };
     std::optional<WriteFailure> failure;
-    for (const Write& write : kWrites) {
-        SqliteStatement statement(cachedStatement(write.sql));
-        if (statement) write.bind(statement, result);
-        if (!statement || !statement.run()) {
-            failure = WriteFailure{statement ? write.stepLabel : write.prepareLabel, sqlite3_errcode(db_),
-                                   sqlite3_errmsg(db_)};
-            break;
+    for (const ScanResult& result : results) {
+        for (const Write& write : kWrites) {
+            SqliteStatement statement(cachedStatement(write.sql));
+            if (statement) write.bind(statement, result);
+            if (!statement || !statement.run()) {
+                failure = WriteFailure{statement ? write.stepLabel : write.prepareLabel, sqlite3_errcode(db_),
+                                       sqlite3_errmsg(db_)};
+                break;
+            }
         }
+        if (failure) break;
     }
     if (!failure && !runCached("COMMIT;", &error)) failure = WriteFailure{"commit", sqlite3_errcode(db_), error};
     if (failure) runCached("ROLLBACK;");

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "support/log_capture.h"
+#include "storage/storage_test_support.h"
 #include "support/row_count.h"
 #include "config/app_config.h"
 #include "logging/logger.h"
@@ -79,15 +80,29 @@ struct ScanSchedulerTest : ::testing::Test {
         if (scheduler) scheduler->stop();
     }
 
-    void startScheduler(unsigned workers = 8) {
+    ScanScheduler::Seams seams() {
         ScanScheduler::Seams seams;
         seams.registry = &registry;
         seams.makeSensor = [this] { return sensor; };
         seams.clock = &clock;
         seams.passInterval = 20ms;
-        seams.workerCount = workers;
-        scheduler = std::make_unique<ScanScheduler>(config, database, &sink, std::move(seams));
+        return seams;
+    }
+    void startScheduler(unsigned workers = 8) {
+        ScanScheduler::Seams chosen = seams();
+        chosen.workerCount = workers;
+        startScheduler(std::move(chosen));
+    }
+    void startScheduler(ScanScheduler::Seams chosen) {
+        scheduler = std::make_unique<ScanScheduler>(config, database, &sink, std::move(chosen));
         scheduler->start();
+    }
+    void addHosts(int count, std::vector<Service> services, ScriptedSensor::Script script) {
+        for (int i = 0; i < count; ++i) {
+            const std::string host = "host-" + std::to_string(i);
+            registry.addTarget(target(host, services));
+            sensor->script(host, script);
+        }
     }
 
     int rowCount(const char* table) { return testsupport::rowCount(dir.path() / "skerrywatch.db", table); }
@@ -108,6 +123,108 @@ struct ScanSchedulerTest : ::testing::Test {
 TEST(ProbeWorkerCount, FollowsTheHardwareThreadCount) {
     const std::pair<unsigned, unsigned> cases[] = {{0, 4}, {1, 4}, {2, 4}, {3, 6}, {8, 16}, {64, 16}};
     for (const auto& [threads, workers] : cases) EXPECT_EQ(probeWorkerCount(threads), workers) << threads;
+}
+
+TEST(ProbeWorkerCap, HalfTheOpenFileLimitWithinItsBounds) {
+    const std::pair<std::uint64_t, unsigned> cases[] = {{0, 256}, {256, 256}, {1024, 512}, {1500, 750}, {1u << 20, 1024}};
+    for (const auto& [limit, cap] : cases) EXPECT_EQ(probeWorkerCap(limit), cap) << limit;
+}
+
+TEST_F(ScanSchedulerTest, PoolGrowsWhileProbesWaitOnSilentHostsAndShrinksBackWhenIdle) {
+    constexpr int kHosts = 40;
+    addHosts(kHosts, {tcp("ssh", 22)}, {ProbeStatus::Timeout, 600ms});
+    ScanScheduler::Seams chosen = seams();
+    chosen.workerCount = 4;
+    chosen.idleWorkerLifetime = 300ms;
+    startScheduler(std::move(chosen));
+    ASSERT_TRUE(waitUntil([&] { return sensor->running() == kHosts; }, 3s)) << sensor->running();
+    EXPECT_GE(scheduler->liveWorkers(), static_cast<unsigned>(kHosts));
+
+    ASSERT_EQ(collect(kHosts).size(), static_cast<std::size_t>(kHosts));
+    EXPECT_EQ(sensor->maxConcurrent(), kHosts);
+    EXPECT_TRUE(waitUntil([&] { return scheduler->liveWorkers() == 4; }, 5s)) << scheduler->liveWorkers();
+    EXPECT_EQ(testsupport::LogCapture::process().count("Scan scheduler started with 4 probe workers"), 1);
+}
+
+TEST_F(ScanSchedulerTest, PoolStopsGrowingAtItsCap) {
+    addHosts(30, {tcp("ssh", 22)}, {ProbeStatus::Timeout, 300ms});
+    ScanScheduler::Seams chosen = seams();
+    chosen.workerCount = 4;
+    chosen.workerCap = 12;
+    startScheduler(std::move(chosen));
+    ASSERT_EQ(collect(30).size(), 30u);
+    EXPECT_EQ(sensor->maxConcurrent(), 12);
+    EXPECT_LE(scheduler->liveWorkers(), 12u);
+}
+
+TEST_F(ScanSchedulerTest, EachHostKeepsItsServiceOrderWhileThePoolGrows) {
+    constexpr int kHosts = 30;
+    addHosts(kHosts, {tcp("one", 1), tcp("two", 2), tcp("three", 3)}, {ProbeStatus::Available, 80ms});
+    startScheduler(4);
+    const auto results = collect(3 * kHosts);
+    ASSERT_EQ(results.size(), 3u * kHosts);
+    EXPECT_GT(sensor->maxConcurrent(), 4);
+    std::map<std::string, std::vector<std::uint16_t>> probed;
+    std::map<std::string, std::vector<std::uint16_t>> handedOver;
+    for (const auto& call : sensor->calls()) probed[call.host].push_back(call.port);
+    for (const ScanResult& r : results) handedOver[r.hostname].push_back(r.port);
+    for (int i = 0; i < kHosts; ++i) {
+        const std::string host = "host-" + std::to_string(i);
+        EXPECT_EQ(sensor->maxConcurrentForHost(host), 1) << host;
+        EXPECT_EQ(probed[host], (std::vector<std::uint16_t>{1, 2, 3})) << host;
+        EXPECT_EQ(handedOver[host], (std::vector<std::uint16_t>{1, 2, 3})) << host;
+    }
+}
+
+TEST_F(ScanSchedulerTest, AResultTheDatabaseRefusesCostsNoOtherResultOfItsBatch) {
+    storagetest::RawDatabase raw(dir.path() / "skerrywatch.db");
+    raw.exec("CREATE TRIGGER refuse_host BEFORE INSERT ON scan_daily WHEN NEW.hostname = 'host-3' "
+             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    addHosts(10, {tcp("ssh", 22)}, {ProbeStatus::Available, 0ms});
+    ScanScheduler::Seams chosen = seams();
+    // Long enough for every result to join one batch.
+    chosen.writerLimits.gatherTime = 1000ms;
+    startScheduler(std::move(chosen));
+    const auto results = collect(10);
+    EXPECT_EQ(results.size(), 10u) << "every result reaches the window, stored or not";
+    EXPECT_TRUE(testsupport::LogCapture::process().contains("saving the 10 results one by one"));
+    EXPECT_EQ(rowCount("scan_results"), 9);
+    EXPECT_EQ(rowCount("scan_daily"), 9);
+}
+
+TEST_F(ScanSchedulerTest, StopRecordsEveryFinishedProbeStillWaitingForTheWriter) {
+    addHosts(50, {tcp("ssh", 22), tcp("web", 80)}, {ProbeStatus::Available, 0ms});
+    ScanScheduler::Seams chosen = seams();
+    chosen.writerLimits.batchSize = 1000;
+    chosen.writerLimits.gatherTime = 60s;
+    startScheduler(std::move(chosen));
+    ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 100; }, 3s));
+    EXPECT_EQ(rowCount("scan_results"), 0) << "the batch is still gathering";
+
+    const auto stopStart = std::chrono::steady_clock::now();
+    scheduler->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, 3s);
+    database->close();
+    EXPECT_EQ(rowCount("scan_results"), 100);
+    EXPECT_EQ(rowCount("latest_scan_results"), 100);
+    EXPECT_EQ(scheduler->takeResults().size(), 100u);
+    EXPECT_EQ(sink.complete, 0) << "the books were closed by the stop";
+}
+
+TEST_F(ScanSchedulerTest, APassLongerThanItsPeriodIsReportedOnceWhenItEnds) {
+    const std::int64_t start = clock.now;
+    registry.addTarget(target("slow", {tcp("one", 1), tcp("two", 2)}, 3));
+    registry.addTarget(target("global", {tcp("ssh", 22)}));
+    // Only the first pass's two probes take time.
+    sensor->onProbeEnd("slow", [&] {
+        if (clock.now < start + 4) clock.now += 2;
+    });
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sink.complete == 1; }, 3s));
+    auto& lines = testsupport::LogCapture::process();
+    // Two probes of two seconds against the shorter of the pass's periods.
+    EXPECT_EQ(lines.count("[WARN] scan pass took 4 s, longer than the 3 s scan period"), 1);
+    EXPECT_EQ(lines.count("scan pass took"), 1);
 }
 
 TEST_F(ScanSchedulerTest, OneProbeAtATimePerHostWhileHostsRunInParallel) {

@@ -93,6 +93,44 @@ TEST_F(RecordingTest, AFailingWriteLeavesNoneOfTheThree) {
     EXPECT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 1, 100)));
 }
 
+TEST_F(RecordingTest, ABatchIsOneTransactionWithTheSameRowsAsOneByOne) {
+    std::vector<ScanResult> batch;
+    for (int i = 0; i < 30; ++i)
+        batch.push_back(result("host", i % 3 ? "Web" : "Ping", static_cast<ProbeStatus>(i % 4), i % 4 ? -1 : 10 + i,
+                               kToday + i * 4000));
+    ASSERT_EQ(db->saveScanResults(batch), batch.size());
+    EXPECT_EQ(db->saveScanResults({}), 0u);
+
+    DatabaseManager single;
+    ASSERT_TRUE(single.open((folder.path() / "single.db").string()));
+    ASSERT_TRUE(single.migrate());
+    for (const ScanResult& r : batch) ASSERT_TRUE(single.saveScanResult(r));
+    single.close();
+    RawDatabase batched(path());
+    RawDatabase oneByOne(folder.path() / "single.db");
+    for (const char* query : {"SELECT * FROM scan_results ORDER BY id;", "SELECT * FROM latest_scan_results ORDER BY 1, 2;",
+                              "SELECT * FROM scan_daily ORDER BY 1, 2, 3;"})
+        EXPECT_EQ(batched.rows(query), oneByOne.rows(query)) << query;
+}
+
+TEST_F(RecordingTest, AResultThatFailsInABatchCostsNoOtherResultItsRows) {
+    RawDatabase raw(path());
+    raw.exec("CREATE TRIGGER refuse_host BEFORE INSERT ON latest_scan_results WHEN NEW.hostname = 'poison' "
+             "BEGIN SELECT RAISE(ABORT, 'refused by test'); END;");
+    std::vector<ScanResult> batch;
+    for (int i = 0; i < 10; ++i)
+        batch.push_back(result(i == 6 ? "poison" : "host-" + std::to_string(i), "Web", ProbeStatus::Available, 5,
+                               kToday + i));
+    EXPECT_EQ(db->saveScanResults(batch), 9u);
+    EXPECT_TRUE(logs().contains("[WARN] Save scan results (latest upsert) failed: refused by test; saving the 10 "
+                                "results one by one"));
+    EXPECT_EQ(logs().count("[ERROR] Save scan result (latest upsert) failed: refused by test"), 1u);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results WHERE hostname LIKE 'host-%';"), 9);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM latest_scan_results;"), 9);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_daily;"), 9);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results WHERE hostname = 'poison';"), 0);
+}
+
 TEST_F(RecordingTest, MissingTableIsReportedWithThePrepareLabel) {
     RawDatabase raw(path());
     raw.exec("DROP TABLE latest_scan_results;");
