@@ -20,6 +20,7 @@
 #include "config/app_config.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
+#include "net/traffic_monitor.h"
 #include "scheduling/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "storage/database_manager.h"
@@ -94,7 +95,7 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
         showTarget(index);
     }
     Bind(EVT_SCAN_RESULTS_READY, &MainFrame::onScanResults, this);
-    showNoAdapter();
+    initAdapters();
 
     alarm_ = std::make_unique<OutageAlarm>(config_.get(), alarmOutputs_.get());
     applyAppearance();
@@ -374,16 +375,6 @@ void MainFrame::openHelp() {}
 void MainFrame::openAbout() {}
 void MainFrame::openServiceDetail(std::size_t) {}
 
-void MainFrame::showNoAdapter() {
-    const wxString noAdapter = _("no active network adapter");
-    adapterCard_->setUnavailable(noAdapter);
-    trafficCard_->setUnavailable(noAdapter);
-    adapterPrevButton_->Enable(false);
-    adapterNextButton_->Enable(false);
-    adapterIndicator_->setPages(0, 0);
-    adapterIndicator_->setRangeText(1, 1, 0);
-}
-
 void MainFrame::applyAppearance() {
     // Without a theme registry there is no palette state worth keeping.
     if (config_ && appearance::activeThemeRegistry()) {
@@ -429,6 +420,7 @@ void MainFrame::relabel() {
     hostList_->setTargets(targets_);
     adapterCard_->setTitle(_("INTERFACE"));
     trafficCard_->setTitle(_("NETWORK INTERFACE"));
+    if (selectedAdapter_ < adapters_.size()) fillAdapterCard(adapters_[selectedAdapter_]);
     if (uptimeCard_) {
         uptimeCard_->setTitle(_("UPTIME"));
         refreshUptimeCard(true);

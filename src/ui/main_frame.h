@@ -2,6 +2,7 @@
 
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 #include <cstdint>
 #include <map>
@@ -11,6 +12,8 @@
 
 #include "model/scan_result.h"
 #include "model/target.h"
+#include "net/adapter_info.h"
+#include "net/adapter_source.h"
 
 class AppConfig;
 class Clock;
@@ -20,6 +23,10 @@ class ScanScheduler;
 class TargetRegistry;
 class wxIconizeEvent;
 class wxStaticText;
+
+namespace net {
+class TrafficMonitor;
+}
 
 namespace ui {
 
@@ -40,6 +47,9 @@ class WindowGeometryKeeper;
 // of the selected target, the network-interface section and a bottom bar.
 class MainFrame : public wxFrame {
 public:
+    static constexpr int kAdapterTimerId = 6001;
+    static constexpr int kAdapterRefreshMs = 5000;
+
     // `config` and `database` may be null. Tests pass a registry and a clock of
     // their own; the program uses the process-wide ones.
     MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<DatabaseManager> database);
@@ -65,6 +75,11 @@ public:
     void onImport();
     void exportHostsTo(const wxString& path);
     void importHostsFrom(const wxString& path);
+    void selectAdapter(std::size_t index, bool save);
+    void refreshAdapters();
+    // Forgets the adapters and their monitors and starts again from `source`, choosing
+    // the shown adapter as at start-up. Tests hand in a prepared tree.
+    void setAdapterSource(net::AdapterSource source);
 
     // What the window shows, for tests.
     const std::vector<Target>& targets() const { return targets_; }
@@ -79,6 +94,12 @@ public:
     wxPanel* contentPanel() const { return contentPanel_; }
     TrayIcon* trayIcon() const { return trayIcon_.get(); }
     int trayState() const { return trayState_; }
+    const std::vector<net::AdapterInfo>& adapters() const { return adapters_; }
+    const std::vector<std::unique_ptr<net::TrafficMonitor>>& trafficMonitors() const { return trafficMonitors_; }
+    std::size_t selectedAdapter() const { return selectedAdapter_; }
+    PagerArrowButton* adapterPrevButton() const { return adapterPrevButton_; }
+    PagerArrowButton* adapterNextButton() const { return adapterNextButton_; }
+    PageIndicator* adapterIndicator() const { return adapterIndicator_; }
 
 private:
     // The newest stored results of one service; empty without a database or when a row is damaged.
@@ -90,7 +111,12 @@ private:
     void refreshServiceCard(const Service& service, const Target& target, const ScanResult* result);
     void updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
                            const ScanResult* result);
+    void initAdapters();
+    void startAdapters();
+    void fillAdapterCard(const net::AdapterInfo& adapter);
+    void updateAdapterPager();
     void showNoAdapter();
+    std::unique_ptr<net::TrafficMonitor> startMonitor(const net::AdapterInfo& adapter);
     wxString versionText() const;
     void restoreFromTray();
 
@@ -145,6 +171,11 @@ private:
     std::map<std::string, std::vector<double>> historyByService_;
     CardPageView* cardPages_ = nullptr;
     std::unique_ptr<WindowGeometryKeeper> geometryKeeper_;
+    net::AdapterSource adapterSource_;
+    std::vector<net::AdapterInfo> adapters_;
+    std::vector<std::unique_ptr<net::TrafficMonitor>> trafficMonitors_;
+    std::size_t selectedAdapter_ = 0;
+    wxTimer adapterTimer_{this, kAdapterTimerId};
 };
 
 }  // namespace ui

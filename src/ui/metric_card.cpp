@@ -75,6 +75,11 @@ void MetricCard::setGauge(double fraction, int orientation) {
     Refresh();
 }
 
+void MetricCard::clearGauge() {
+    hasGauge_ = false;
+    Refresh();
+}
+
 void MetricCard::setSeries(const std::vector<ChartSeries>& series) {
     series_ = series;
     Refresh();

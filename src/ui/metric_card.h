@@ -28,6 +28,7 @@ public:
     void setUnavailable(const wxString& message);
     void setRows(const std::vector<CardRow>& rows);
     void setGauge(double fraction, int orientation);
+    void clearGauge();
     void setSeries(const std::vector<ChartSeries>& series);
     void setAxisFormatter(std::function<wxString(double)> formatter);
     // 1: a linear time axis; anything else the compressed one.

@@ -1,8 +1,11 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "logging/logger.h"
+#include "net/adapter_enumeration.h"
+#include "net/adapter_texts.h"
 #include "probe_command_line.h"
 #include "probing/sensor.h"
 #include "stderr_logger.h"
@@ -36,6 +39,27 @@ ProbeResult runProbe(Sensor& sensor, const ProbeRequest& request)
     return {};
 }
 
+std::string fieldText(const std::string& text) { return text.empty() ? "-" : text; }
+
+// One line per adapter in the monitor's order; exit status 1 when there is none.
+int printAdapters()
+{
+    const std::vector<net::AdapterInfo> adapters = net::enumerateAdapters();
+    if (adapters.empty()) {
+        std::fprintf(stderr, "%s\n", net::noActiveAdapterText().c_str());
+        return 1;
+    }
+    for (const net::AdapterInfo& adapter : adapters) {
+        std::string servers;
+        for (const std::string& server : adapter.dnsServers) servers += (servers.empty() ? "" : ",") + server;
+        std::printf("%s\t%s\t%s\t%s\t%s\t%s\t%s\n", fieldText(adapter.name).c_str(),
+                    fieldText(adapter.ipv4Address).c_str(), fieldText(adapter.subnetMask).c_str(),
+                    fieldText(adapter.gateway).c_str(), fieldText(adapter.mac).c_str(),
+                    fieldText(adapter.linkSpeedText).c_str(), fieldText(servers).c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -47,6 +71,7 @@ int main(int argc, char* argv[])
         std::fputs(probeUsage(programName).c_str(), stdout);
         return 0;
     }
+    if (std::holds_alternative<AdaptersRequested>(parsed)) return printAdapters();
     if (const auto* problem = std::get_if<std::string>(&parsed)) {
         std::fprintf(stderr, "%s: %s\n%s", programName, problem->c_str(), probeUsage(programName).c_str());
         return kUsageExitCode;

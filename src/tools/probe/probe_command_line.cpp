@@ -37,6 +37,10 @@ ParsedCommandLine parseProbeCommandLine(int argc, const char* const argv[])
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--help" || argument == "-h") return HelpRequested{};
+        if (argument == "--adapters") {
+            if (argc != 2) return tr("--adapters takes no other arguments");
+            return AdaptersRequested{};
+        }
         if (argument == "--expect" || argument == "--timeout") {
             if (i + 1 >= argc) return trFormat("%s needs a value", argv[i]);
             const std::optional<std::int64_t> value = parseWholeNumber(argv[++i]);
@@ -84,11 +88,15 @@ std::string probeUsage(const char* programName)
 {
     return trFormat(
         "Usage: %s PROTOCOL HOST [PORT] [--expect STATUS] [--timeout MS]\n"
+        "       %s --adapters\n"
         "Runs one probe as the monitor does and prints its status, latency and details.\n"
+        "With --adapters, prints the network adapters as the monitor sees them, one a line:\n"
+        "name, IPv4 address, subnet mask, gateway, MAC, link speed and DNS servers, separated\n"
+        "by tabs, \"-\" for an empty field; exits 1 when there is none.\n"
         "  PROTOCOL      icmp, tcp, udp, http or https\n"
         "  PORT          needed for tcp and udp; http uses 80 and https 443 when it is left out\n"
         "  --expect      the HTTP status to expect (default 200)\n"
         "  --timeout     milliseconds to wait (default 5000)\n"
         "Exit status: 0 available, 1 timeout, 2 refused, 3 error, 64 bad command line.\n",
-        programName);
+        programName, programName);
 }

@@ -16,9 +16,10 @@ struct ProbeRequest {
 };
 
 struct HelpRequested {};
+struct AdaptersRequested {};
 
-// A request, a request for help, or the reason the command line is wrong.
-using ParsedCommandLine = std::variant<ProbeRequest, HelpRequested, std::string>;
+// A probe, a request for help or for the adapter list, or the reason the command line is wrong.
+using ParsedCommandLine = std::variant<ProbeRequest, HelpRequested, AdaptersRequested, std::string>;
 
 ParsedCommandLine parseProbeCommandLine(int argc, const char* const argv[]);
 

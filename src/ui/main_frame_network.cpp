@@ -1,0 +1,144 @@
+// The network-interface section of the main window: the adapter list, one traffic
+// monitor per adapter, the two interface cards and their pager.
+#include <algorithm>
+
+#include "config/app_config.h"
+#include "i18n/translate.h"
+#include "net/adapter_refresh.h"
+#include "net/adapter_texts.h"
+#include "net/traffic_monitor.h"
+#include "ui/controls/page_indicator.h"
+#include "ui/controls/pager_arrow_button.h"
+#include "ui/main_frame.h"
+#include "ui/metric_card.h"
+
+namespace ui {
+namespace {
+
+std::string joined(const std::vector<std::string>& parts, const std::string& separator)
+{
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
+    return text;
+}
+
+}  // namespace
+
+void MainFrame::initAdapters()
+{
+    adapterSource_ = net::machineAdapterSource();
+    adapterPrevButton_->setOnClick([this] {
+        if (selectedAdapter_ > 0) selectAdapter(selectedAdapter_ - 1, true);
+    });
+    adapterNextButton_->setOnClick([this] { selectAdapter(selectedAdapter_ + 1, true); });
+    adapterIndicator_->setOnPage([this](std::uint64_t index) { selectAdapter(static_cast<std::size_t>(index), true); });
+    startAdapters();
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { refreshAdapters(); }, kAdapterTimerId);
+    adapterTimer_.Start(kAdapterRefreshMs, wxTIMER_CONTINUOUS);
+}
+
+void MainFrame::setAdapterSource(net::AdapterSource source)
+{
+    trafficMonitors_.clear();
+    adapters_.clear();
+    selectedAdapter_ = 0;
+    adapterSource_ = std::move(source);
+    startAdapters();
+}
+
+std::unique_ptr<net::TrafficMonitor> MainFrame::startMonitor(const net::AdapterInfo& adapter)
+{
+    auto monitor = std::make_unique<net::TrafficMonitor>(adapter, nullptr, adapterSource_.readCounters, clock_);
+    monitor->start();
+    return monitor;
+}
+
+void MainFrame::startAdapters()
+{
+    adapters_ = adapterSource_.enumerate();
+    for (const net::AdapterInfo& adapter : adapters_) trafficMonitors_.push_back(startMonitor(adapter));
+    if (adapters_.empty()) {
+        showNoAdapter();
+        return;
+    }
+    selectAdapter(net::indexOfSavedAdapter(adapters_, config_ ? config_->adapter() : std::string()), true);
+}
+
+void MainFrame::selectAdapter(std::size_t index, bool save)
+{
+    if (index >= adapters_.size()) return;
+    if (selectedAdapter_ < trafficMonitors_.size()) trafficMonitors_[selectedAdapter_]->attachCard(nullptr);
+    selectedAdapter_ = index;
+    trafficMonitors_[index]->attachCard(trafficCard_);
+    fillAdapterCard(adapters_[index]);
+    updateAdapterPager();
+    if (save && config_ && config_->adapter() != adapters_[index].name) config_->setAdapter(adapters_[index].name);
+}
+
+void MainFrame::fillAdapterCard(const net::AdapterInfo& adapter)
+{
+    if (!adapter.present) {
+        adapterCard_->setUnavailable(wxString::FromUTF8(net::noActiveAdapterText()));
+        // The rows of the adapter shown before would describe nothing.
+        adapterCard_->setRows({});
+        return;
+    }
+    adapterCard_->setValue(wxString::FromUTF8(adapter.ipv4Address), wxString::FromUTF8(adapter.description), false);
+    std::vector<CardRow> rows{{tr("Adapter"), adapter.name}, {tr("MAC"), adapter.mac}};
+    if (!adapter.subnetMask.empty()) rows.push_back({tr("Subnet mask"), adapter.subnetMask});
+    if (!adapter.gateway.empty()) rows.push_back({tr("Gateway"), adapter.gateway});
+    if (!adapter.dnsServers.empty()) rows.push_back({tr("DNS"), joined(adapter.dnsServers, ", ")});
+    if (!adapter.linkSpeedText.empty()) rows.push_back({tr("Link speed"), adapter.linkSpeedText});
+    adapterCard_->setRows(rows);
+}
+
+void MainFrame::updateAdapterPager()
+{
+    const std::size_t count = adapters_.size();
+    adapterPrevButton_->Enable(selectedAdapter_ != 0);
+    adapterNextButton_->Enable(selectedAdapter_ + 1 < count);
+    adapterIndicator_->setPages(count, selectedAdapter_);
+    const auto position = static_cast<long long>(selectedAdapter_ + 1);
+    adapterIndicator_->setRangeText(position, position, static_cast<long long>(count));
+}
+
+void MainFrame::showNoAdapter()
+{
+    fillAdapterCard(net::AdapterInfo{});
+    trafficCard_->setUnavailable(wxString::FromUTF8(net::noActiveAdapterText()));
+    // Nothing is measured, so the last adapter's chart and gauge go too.
+    trafficCard_->setSeries({});
+    trafficCard_->clearGauge();
+    selectedAdapter_ = 0;
+    updateAdapterPager();
+}
+
+void MainFrame::refreshAdapters()
+{
+    std::vector<net::AdapterInfo> fresh = adapterSource_.enumerate();
+    const net::AdapterRefreshPlan plan = net::planAdapterRefresh(adapters_, fresh, selectedAdapter_);
+    if (!plan.changed) return;
+    std::vector<std::unique_ptr<net::TrafficMonitor>> monitors;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const std::optional<std::size_t> old = plan.reusedFrom[i];
+        if (old && trafficMonitors_[*old]) {
+            monitors.push_back(std::move(trafficMonitors_[*old]));
+            monitors.back()->attachCard(nullptr);
+            monitors.back()->updateAdapter(fresh[i]);
+        } else {
+            monitors.push_back(startMonitor(fresh[i]));
+        }
+    }
+    adapters_ = std::move(fresh);
+    trafficMonitors_ = std::move(monitors);
+    if (adapters_.empty()) {
+        showNoAdapter();
+        return;
+    }
+    selectedAdapter_ = plan.selected;
+    trafficMonitors_[selectedAdapter_]->attachCard(trafficCard_);
+    fillAdapterCard(adapters_[selectedAdapter_]);
+    updateAdapterPager();
+}
+
+}  // namespace ui
