@@ -39,10 +39,8 @@ public:
     const TrafficSampler& sampler() const { return sampler_; }
     ui::MetricCard* card() const { return card_; }
 
-    // Takes one reading now, as a tick does.
-    void sample();
-
 private:
+    void sample();
     void render();
 
     AdapterInfo adapter_;

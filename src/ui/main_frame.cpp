@@ -69,14 +69,15 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
     : MainFrame(std::move(config), std::move(database), TargetRegistry::instance(), systemClock()) {}
 
 MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<DatabaseManager> database,
-                     TargetRegistry& registry, const Clock& clock)
+                     TargetRegistry& registry, const Clock& clock, net::AdapterSource adapterSource)
     : wxFrame(nullptr, wxID_ANY, "Skerrywatch", wxDefaultPosition, wxDefaultSize,
               wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN, "frame"),
       config_(std::move(config)),
       registry_(registry),
       clock_(clock),
       alarmOutputs_(std::make_unique<DesktopAlarmOutputs>(this)),
-      database_(std::move(database)) {
+      database_(std::move(database)),
+      adapterSource_(std::move(adapterSource)) {
     SetIcons(windowIcons());
     targets_ = registry_.targets();
     buildSidebar();

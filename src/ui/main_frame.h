@@ -50,11 +50,12 @@ public:
     static constexpr int kAdapterTimerId = 6001;
     static constexpr int kAdapterRefreshMs = 5000;
 
-    // `config` and `database` may be null. Tests pass a registry and a clock of
-    // their own; the program uses the process-wide ones.
+    // `config` and `database` may be null. Tests pass a registry, a clock and adapters
+    // of their own; the program uses the process-wide ones and the machine's adapters.
     MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<DatabaseManager> database);
     MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<DatabaseManager> database,
-              TargetRegistry& registry, const Clock& clock);
+              TargetRegistry& registry, const Clock& clock,
+              net::AdapterSource adapterSource = net::machineAdapterSource());
     ~MainFrame() override;
 
     // The scheduler whose results this window takes; it outlives the window.
@@ -77,9 +78,6 @@ public:
     void importHostsFrom(const wxString& path);
     void selectAdapter(std::size_t index, bool save);
     void refreshAdapters();
-    // Forgets the adapters and their monitors and starts again from `source`, choosing
-    // the shown adapter as at start-up. Tests hand in a prepared tree.
-    void setAdapterSource(net::AdapterSource source);
 
     // What the window shows, for tests.
     const std::vector<Target>& targets() const { return targets_; }
@@ -112,7 +110,6 @@ private:
     void updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
                            const ScanResult* result);
     void initAdapters();
-    void startAdapters();
     void fillAdapterCard(const net::AdapterInfo& adapter);
     void updateAdapterPager();
     void showNoAdapter();

@@ -26,24 +26,17 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 
 void MainFrame::initAdapters()
 {
-    adapterSource_ = net::machineAdapterSource();
     adapterPrevButton_->setOnClick([this] {
         if (selectedAdapter_ > 0) selectAdapter(selectedAdapter_ - 1, true);
     });
     adapterNextButton_->setOnClick([this] { selectAdapter(selectedAdapter_ + 1, true); });
     adapterIndicator_->setOnPage([this](std::uint64_t index) { selectAdapter(static_cast<std::size_t>(index), true); });
-    startAdapters();
+    adapters_ = adapterSource_.enumerate();
+    for (const net::AdapterInfo& adapter : adapters_) trafficMonitors_.push_back(startMonitor(adapter));
+    if (adapters_.empty()) showNoAdapter();
+    else selectAdapter(net::indexOfSavedAdapter(adapters_, config_ ? config_->adapter() : std::string()), true);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { refreshAdapters(); }, kAdapterTimerId);
     adapterTimer_.Start(kAdapterRefreshMs, wxTIMER_CONTINUOUS);
-}
-
-void MainFrame::setAdapterSource(net::AdapterSource source)
-{
-    trafficMonitors_.clear();
-    adapters_.clear();
-    selectedAdapter_ = 0;
-    adapterSource_ = std::move(source);
-    startAdapters();
 }
 
 std::unique_ptr<net::TrafficMonitor> MainFrame::startMonitor(const net::AdapterInfo& adapter)
@@ -51,17 +44,6 @@ std::unique_ptr<net::TrafficMonitor> MainFrame::startMonitor(const net::AdapterI
     auto monitor = std::make_unique<net::TrafficMonitor>(adapter, nullptr, adapterSource_.readCounters, clock_);
     monitor->start();
     return monitor;
-}
-
-void MainFrame::startAdapters()
-{
-    adapters_ = adapterSource_.enumerate();
-    for (const net::AdapterInfo& adapter : adapters_) trafficMonitors_.push_back(startMonitor(adapter));
-    if (adapters_.empty()) {
-        showNoAdapter();
-        return;
-    }
-    selectAdapter(net::indexOfSavedAdapter(adapters_, config_ ? config_->adapter() : std::string()), true);
 }
 
 void MainFrame::selectAdapter(std::size_t index, bool save)

@@ -85,24 +85,24 @@ NamespacePair::NamespacePair()
     const std::string tag = std::to_string(::getpid()) + "n" + std::to_string(pairCounter++);
     client_ = "swprobe-" + tag + "-client";
     server_ = "swprobe-" + tag + "-server";
-    const std::string clientLink = "swp" + tag + "c";
-    const std::string serverLink = "swp" + tag + "s";
+    clientLink_ = "swp" + tag + "c";
+    serverLink_ = "swp" + tag + "s";
     try {
         for (const std::string* name : {&client_, &server_}) {
             ip({"netns", "add", *name});
             created_.push_back(*name);
         }
-        ip({"link", "add", clientLink, "netns", client_, "type", "veth", "peer", "name", serverLink, "netns",
+        ip({"link", "add", clientLink_, "netns", client_, "type", "veth", "peer", "name", serverLink_, "netns",
             server_});
-        ip({"-n", client_, "addr", "add", std::string(kClientAddress) + "/30", "dev", clientLink});
-        ip({"-n", server_, "addr", "add", std::string(kServerAddress) + "/30", "dev", serverLink});
-        for (const auto& [space, link] : {std::pair{client_, clientLink}, std::pair{server_, serverLink}}) {
+        ip({"-n", client_, "addr", "add", std::string(kClientAddress) + "/30", "dev", clientLink_});
+        ip({"-n", server_, "addr", "add", std::string(kServerAddress) + "/30", "dev", serverLink_});
+        for (const auto& [space, link] : {std::pair{client_, clientLink_}, std::pair{server_, serverLink_}}) {
             ip({"-n", space, "link", "set", "lo", "up"});
             ip({"-n", space, "link", "set", link, "up"});
         }
         // Until the kernel has seen the carrier, the link drops what it is given; a
         // probe sent then would time out for a reason the test is not about.
-        for (const auto& [space, link] : {std::pair{client_, clientLink}, std::pair{server_, serverLink}})
+        for (const auto& [space, link] : {std::pair{client_, clientLink_}, std::pair{server_, serverLink_}})
             waitForCarrier(space, link);
     } catch (...) {
         for (const std::string& name : created_) runProgram({*findProgram("ip"), "netns", "delete", name});
@@ -126,6 +126,17 @@ void NamespacePair::ip(const std::vector<std::string>& arguments) const
         for (const std::string& part : argv) command += part + " ";
         throw std::runtime_error(command + "failed: " + output);
     }
+}
+
+std::vector<std::string> NamespacePair::execIn(const std::string& space)
+{
+    return {*findProgram("ip"), "netns", "exec", space};
+}
+
+void NamespacePair::setClientLinkUp(bool up) const
+{
+    ip({"-n", client_, "link", "set", clientLink_, up ? "up" : "down"});
+    if (up) waitForCarrier(client_, clientLink_);
 }
 
 void NamespacePair::loadServerRules(const std::string& ruleset) const

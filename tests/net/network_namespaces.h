@@ -35,17 +35,31 @@ public:
     // Writes a file below /proc/sys/net (for example "ipv4/ping_group_range") in the client namespace.
     void setClientSysctl(const std::string& name, const std::string& value) const;
 
+    const std::string& clientName() const { return client_; }
+    const std::string& serverName() const { return server_; }
+    // The two ends of the veth pair.
+    const std::string& clientLink() const { return clientLink_; }
+    const std::string& serverLink() const { return serverLink_; }
+    // The command prefix that runs a program in one of the two namespaces, with a /sys of
+    // that namespace ("ip netns exec NAME").
+    static std::vector<std::string> execIn(const std::string& space);
+    // Runs ip with these arguments; throws std::runtime_error when it fails.
+    void ip(const std::vector<std::string>& arguments) const;
+    // Takes the client's end of the pair down or up again (waiting for the carrier).
+    void setClientLinkUp(bool up) const;
+
     // Runs `work` on a thread of its own that has entered the namespace, and waits for it.
     void inClient(const std::function<void()>& work) const;
     void inServer(const std::function<void()>& work) const;
 
 private:
-    void ip(const std::vector<std::string>& arguments) const;
     static void waitForCarrier(const std::string& space, const std::string& link);
     static void inNamespace(const std::string& name, const std::function<void()>& work);
 
     std::string client_;
     std::string server_;
+    std::string clientLink_;
+    std::string serverLink_;
     std::vector<std::string> created_;
 };
 

@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"tcp", "127.0.0.1", "7", "--timeout"},
                       std::vector<std::string>{"tcp", "127.0.0.1", "7", "--timeout", "0"},
                       std::vector<std::string>{"http", "127.0.0.1", "--expect", "abc"},
-                      std::vector<std::string>{"tcp", "127.0.0.1", "7", "--verbose"}));
+                      std::vector<std::string>{"tcp", "127.0.0.1", "7", "--verbose"},
+                      std::vector<std::string>{"--adapters", "eth0"}));
 
 }  // namespace
