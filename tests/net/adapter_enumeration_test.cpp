@@ -50,8 +50,7 @@ TEST(AdapterEnumeration, AdaptersWithADefaultGatewayComeFirstInIndexOrder)
     // A route to a network through a router is no default gateway.
     tree.writeRoutes(routeLine("wlan0", "192.168.1.1") +
                      routeLine("eth0", "10.1.0.1", 0, "0003", "172.16.0.0", "255.255.0.0"));
-    tree.writeIpv6Routes("00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                         "fe800000000000000000000000000001 00000400 00000002 00000000 00000003     usb0\n");
+    tree.writeIpv6Routes(nettest::ipv6DefaultRouteLine("usb0"));
     const auto adapters = net::enumerateAdapters(tree.roots(), tree.addresses);
     EXPECT_EQ(namesOf(adapters), (std::vector<std::string>{"usb0", "wlan0", "eth0", "eth1"}));
     ASSERT_EQ(adapters.size(), 4u);
@@ -66,8 +65,7 @@ TEST(AdapterEnumeration, GatewayIsTheUsableDefaultRouteOfLowestMetricAndIpv4Befo
     tree.addInterface("eth0", 2, AdapterTree::kActive, "10.1.0.2");
     tree.writeRoutes(routeLine("eth0", "10.1.0.9", 0, "0201") +  // a reject route
                      routeLine("eth0", "10.1.0.7", 600) + routeLine("eth0", "10.1.0.1", 100));
-    tree.writeIpv6Routes("00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
-                         "fe800000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n");
+    tree.writeIpv6Routes(nettest::ipv6DefaultRouteLine("eth0"));
     const auto adapters = net::enumerateAdapters(tree.roots(), tree.addresses);
     ASSERT_EQ(adapters.size(), 1u);
     EXPECT_EQ(adapters[0].gateway, "10.1.0.1");

@@ -121,4 +121,11 @@ inline std::string routeLine(const std::string& name, const std::string& gateway
            std::to_string(metric) + "\t" + routeHex(mask) + "\t0\t0\t0\n";
 }
 
+// A /proc/net/ipv6_route line for a default route through fe80::1.
+inline std::string ipv6DefaultRouteLine(const std::string& name)
+{
+    return "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+           "fe800000000000000000000000000001 00000400 00000002 00000000 00000003     " + name + "\n";
+}
+
 }  // namespace nettest
