@@ -5,7 +5,6 @@
 #include <wx/evtloop.h>
 
 #include <csignal>
-#include <stdexcept>
 #include <utility>
 
 #include "app/paths.h"
@@ -114,12 +113,7 @@ void App::openDatabase() {
     database_->migrate();
     database_->seedDefaultServices();
     database_->seedDemoTargets();
-    try {
-        targetRegistry_->load(database_);
-    } catch (const std::invalid_argument& error) {
-        // A damaged row must not stop the program; the list starts empty instead.
-        log(LogLevel::Error, "targets could not be loaded: %s", error.what());
-    }
+    targetRegistry_->load(database_);
     log(LogLevel::Info, "database opened: %s", path.c_str());
 }
 

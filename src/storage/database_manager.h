@@ -26,8 +26,9 @@ inline constexpr const char* kDemoTargetDescription = "Example host - remove it 
 // recursive lock for its whole duration, so operations of different threads never
 // interleave on the connection. When the connection is closed or a statement fails,
 // operations return false, -1 or an empty value; a failed statement is logged.
-// A stored protocol text that is none of the five raises std::invalid_argument out
-// of loadTargets, loadCatalogue and recentResults.
+// A stored service whose protocol text is none of the five is skipped by
+// loadTargets and loadCatalogue with a warning; it raises std::invalid_argument out
+// of recentResults.
 class DatabaseManager {
 public:
     DatabaseManager() = default;

@@ -191,13 +191,23 @@ bool DatabaseManager::seedDefaultServices() {
 bool DatabaseManager::seedDemoTargets() {
     std::lock_guard lock(mutex_);
     if (!db_ || !tableIsEmpty("targets")) return false;
+    // One transaction: a start killed part-way must not leave some of the hosts for
+    // good, since a non-empty list is never seeded again.
+    if (!exec("BEGIN IMMEDIATE;")) return false;
     for (const char* hostname : kDemoHostnames) {
         Target target;
         target.hostname = hostname;
         target.description = kDemoTargetDescription;
         target.services = {Service("ICMP Ping", Protocol::ICMP, 0, true, 200),
                            Service("HTTPS", Protocol::TCP, 443, true, 200)};
-        if (!saveTarget(target)) return false;
+        if (!saveTarget(target)) {
+            exec("ROLLBACK;");
+            return false;
+        }
+    }
+    if (!exec("COMMIT;")) {
+        exec("ROLLBACK;");
+        return false;
     }
     log(LogLevel::Info, "Demo targets seeded");
     return true;

@@ -1,5 +1,8 @@
 #include <sqlite3.h>
 
+#include <optional>
+#include <stdexcept>
+
 #include "logging/logger.h"
 #include "storage/database_manager.h"
 #include "storage/sqlite_statement.h"
@@ -40,12 +43,20 @@ constexpr const char* kRenameDaily = "UPDATE scan_daily SET svc_name = :new WHER
 constexpr const char* kRenameOverrides =
     "UPDATE OR REPLACE target_http_overrides SET svc_name = :new WHERE svc_name = :old;";
 
-// A stored service; ICMP has no port whatever the row says. Unknown protocol texts
-// raise std::invalid_argument.
-Service serviceFromRow(const SqliteStatement& row, bool isDefault) {
+// A stored service; ICMP has no port whatever the row says. A row whose protocol
+// text is none of the five is damaged: it is skipped with a warning naming it, so
+// that the rest still loads.
+std::optional<Service> serviceFromRow(const SqliteStatement& row, bool isDefault, const std::string& owner) {
     Service service;
     service.name = row.text(0);
-    service.protocol = parseProtocol(row.text(1));
+    const std::string protocol = row.text(1);
+    try {
+        service.protocol = parseProtocol(protocol);
+    } catch (const std::invalid_argument&) {
+        log(LogLevel::Warn, "Skipped the damaged service '%s' of %s: unknown protocol '%s'", service.name.c_str(),
+            owner.c_str(), protocol.c_str());
+        return std::nullopt;
+    }
     service.port = service.protocol == Protocol::ICMP ? 0 : static_cast<std::uint16_t>(row.int64(2));
     service.httpExpectedStatus = row.int32(3);
     service.isDefault = isDefault;
@@ -120,10 +131,11 @@ std::vector<Target> DatabaseManager::loadTargets() {
         }
         rows.bind(1, target.hostname);
         while (rows.step() == SQLITE_ROW) {
-            Service service = serviceFromRow(rows, false);
+            std::optional<Service> service = serviceFromRow(rows, false, "target '" + target.hostname + "'");
+            if (!service) continue;
             bool duplicate = false;
-            for (const Service& existing : target.services) duplicate = duplicate || existing.sameEndpoint(service);
-            if (!duplicate) target.services.push_back(std::move(service));
+            for (const Service& existing : target.services) duplicate = duplicate || existing.sameEndpoint(*service);
+            if (!duplicate) target.services.push_back(std::move(*service));
         }
     }
     for (Target& target : targets) loadProbeOverrides(target);
@@ -135,7 +147,9 @@ std::vector<Service> DatabaseManager::loadCatalogue() {
     std::vector<Service> catalogue;
     SqliteStatement rows(cachedStatement(kSelectCatalogue));
     if (!rows) return catalogue;
-    while (rows.step() == SQLITE_ROW) catalogue.push_back(serviceFromRow(rows, rows.int64(4) != 0));
+    while (rows.step() == SQLITE_ROW)
+        if (std::optional<Service> service = serviceFromRow(rows, rows.int64(4) != 0, "the catalogue"))
+            catalogue.push_back(std::move(*service));
     return catalogue;
 }
 

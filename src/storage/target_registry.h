@@ -25,8 +25,8 @@ public:
     TargetRegistry(const TargetRegistry&) = delete;
     TargetRegistry& operator=(const TargetRegistry&) = delete;
 
-    // Keeps `database` and replaces both lists from it. A stored protocol text that
-    // is none of the five raises std::invalid_argument and leaves the lists as they were.
+    // Keeps `database` and replaces both lists from it; damaged service rows are
+    // skipped (DatabaseManager::loadTargets).
     void load(std::shared_ptr<DatabaseManager> database);
 
     std::vector<Target> snapshotTargets() const;

@@ -76,6 +76,20 @@ TEST_F(SchemaTest, FileIsPrivateToItsOwner) {
     EXPECT_EQ(modeOf(path().string() + "-wal"), 0600u);
 }
 
+TEST_F(SchemaTest, SeedingThatFailsPartWayLeavesNoDemoHostSoTheNextStartSeedsAllThree) {
+    RawDatabase raw(path());
+    raw.exec(std::string("CREATE TRIGGER fail_last BEFORE INSERT ON targets WHEN NEW.hostname = '") +
+             kDemoHostnames.back() + "' BEGIN SELECT RAISE(ABORT, 'the program was killed'); END;");
+    EXPECT_FALSE(db->seedDemoTargets());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM targets;"), 0);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM target_services;"), 0);
+
+    raw.exec("DROP TRIGGER fail_last;");
+    EXPECT_TRUE(db->seedDemoTargets());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM targets;"), 3);
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM target_services;"), 6);
+}
+
 TEST_F(SchemaTest, SecondStartAddsNothingAndKeepsTheUsersChanges) {
     ASSERT_TRUE(db->seedDefaultServices());
     ASSERT_TRUE(db->seedDemoTargets());

@@ -71,14 +71,27 @@ TEST_F(TargetsTest, LoadSkipsRepeatedEndpointsAndGivesIcmpNoPort) {
     EXPECT_EQ(loaded[0].services[1].port, 0);
 }
 
-TEST_F(TargetsTest, UnknownStoredProtocolIsRaisedToTheCaller) {
-    ASSERT_TRUE(db->saveTarget(target("host")));
+TEST_F(TargetsTest, DamagedServiceRowIsSkippedWithOneWarningAndTheRestLoads) {
+    ASSERT_TRUE(db->saveTarget(target("host", {service("Web", Protocol::TCP, 80)})));
+    ASSERT_TRUE(db->saveTarget(target("other", {service("Ssh", Protocol::TCP, 22)})));
+    ASSERT_TRUE(db->insertService(service("Mail", Protocol::TCP, 25)));
     RawDatabase raw(path());
     raw.exec("INSERT INTO target_services (hostname, svc_name, protocol, port) VALUES ('host', 'x', 'icmp', 0);");
     raw.exec("INSERT INTO services (svc_name, protocol, port) VALUES ('y', 'SCTP', 9);");
-    EXPECT_THROW(db->loadTargets(), std::invalid_argument);
-    EXPECT_THROW(db->loadCatalogue(), std::invalid_argument);
-    EXPECT_TRUE(db->saveTarget(target("next"))) << "the connection is usable after the raised error";
+    logs().clear();
+
+    const auto targets = db->loadTargets();
+    ASSERT_EQ(targets.size(), 2u);
+    ASSERT_EQ(targets[0].services.size(), 1u);
+    EXPECT_EQ(targets[0].services[0].name, "Web");
+    EXPECT_EQ(targets[1].services.size(), 1u);
+    const auto catalogue = db->loadCatalogue();
+    ASSERT_EQ(catalogue.size(), 1u);
+    EXPECT_EQ(catalogue[0].name, "Mail");
+    EXPECT_EQ(logs().messages(LogLevel::Warn),
+              (std::vector<std::string>{"Skipped the damaged service 'x' of target 'host': unknown protocol 'icmp'",
+                                        "Skipped the damaged service 'y' of the catalogue: unknown protocol 'SCTP'"}));
+    EXPECT_TRUE(logs().lines(LogLevel::Error).empty());
 }
 
 TEST_F(TargetsTest, SavingWithoutServicesDeletesTheStoredOnes) {
