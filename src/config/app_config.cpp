@@ -4,6 +4,8 @@
 #include <wx/log.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "app/paths.h"
@@ -11,15 +13,42 @@
 
 namespace {
 
-std::unique_ptr<wxFileConfig> openFile(const std::string& path) {
-    return std::make_unique<wxFileConfig>("Skerrywatch", "Skerrywatch", wxString::FromUTF8(path), wxString(),
-                                          wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+// The file a settings path stands for. Saving replaces the file with a new one, so
+// a path that is a symbolic link (dotfiles kept in a repository) is followed to its
+// target, which is then what gets replaced.
+std::string fileBehindLinks(const std::string& path) {
+    std::filesystem::path current = path;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && std::filesystem::is_symlink(current, error); ++hops) {
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) break;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return current.string();
 }
 
-int readInt(wxFileConfig& file, const char* key, int fallback) {
-    long value = 0;
-    return file.Read(key, &value) ? static_cast<int>(value) : fallback;
+std::unique_ptr<wxFileConfig> openFile(const std::string& path) {
+    auto file = std::make_unique<wxFileConfig>("Skerrywatch", "Skerrywatch", wxString::FromUTF8(path), wxString(),
+                                               wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_GLOBAL_FILE);
+    // Values are taken as written: a selected host "a$HOME" must come back unchanged.
+    file->SetExpandEnvVars(false);
+    // The file names the host last selected; like the database, it is the user's alone.
+    file->SetUmask(0077);
+    return file;
 }
+
+// A number as stored, without narrowing; `fallback` when missing or not a number.
+long readLong(wxFileConfig& file, const char* key, long fallback) {
+    long value = 0;
+    return file.Read(key, &value) ? value : fallback;
+}
+
+// Values beyond the range of int are taken as its nearest end, not wrapped.
+int toInt(long value) {
+    return static_cast<int>(std::clamp<long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+int readInt(wxFileConfig& file, const char* key, int fallback) { return toInt(readLong(file, key, fallback)); }
 
 bool readBool(wxFileConfig& file, const char* key, bool fallback) {
     long value = 0;
@@ -46,10 +75,10 @@ bool AppConfig::load() {
     saturation_ = readInt(*file, "/General/Saturation", -1);
     bloom_ = readBool(*file, "/General/Bloom", true);
     boldBorders_ = readBool(*file, "/General/BoldBorders", true);
-    scanPeriod_ = std::clamp(readInt(*file, "/General/ScanPeriod", 60), kMinScanPeriod, kMaxScanPeriod);
+    scanPeriod_ = toInt(std::clamp<long>(readLong(*file, "/General/ScanPeriod", 60), kMinScanPeriod, kMaxScanPeriod));
     hideToTray_ = readBool(*file, "/General/HideToTray", false);
     osNotifications_ = readBool(*file, "/General/OsNotifications", true);
-    alarmMode_ = std::clamp(readInt(*file, "/General/AlarmMode", 1), 0, 2);
+    alarmMode_ = toInt(std::clamp<long>(readLong(*file, "/General/AlarmMode", 1), 0, 2));
     language_ = readString(*file, "/General/Language");
     adapter_ = readString(*file, "/General/Adapter");
     selectedHost_ = readString(*file, "/General/SelectedHost");
@@ -59,10 +88,10 @@ bool AppConfig::load() {
                           file->Read("/Window/Width", &width) && file->Read("/Window/Height", &height);
     hasWindowGeometry_ = complete && width >= 1 && height >= 1;
     if (hasWindowGeometry_) {
-        windowX_ = static_cast<int>(x);
-        windowY_ = static_cast<int>(y);
-        windowWidth_ = static_cast<int>(width);
-        windowHeight_ = static_cast<int>(height);
+        windowX_ = toInt(x);
+        windowY_ = toInt(y);
+        windowWidth_ = toInt(width);
+        windowHeight_ = toInt(height);
     }
     windowMaximized_ = readBool(*file, "/Window/Maximized", false);
     return true;
@@ -72,7 +101,8 @@ bool AppConfig::save() {
     wxLogNull quiet;
     const auto slash = path_.rfind('/');
     if (slash != std::string::npos && slash > 0) ensureDirectory(path_.substr(0, slash), 0700);
-    auto file = openFile(path_);
+    const std::string target = fileBehindLinks(path_);
+    auto file = openFile(target);
     file->Write("/General/Theme", static_cast<long>(theme_));
     if (saturation_ >= 0) file->Write("/General/Saturation", static_cast<long>(saturation_));
     file->Write("/General/Bloom", bloom_);
@@ -92,7 +122,14 @@ bool AppConfig::save() {
         file->Write("/Window/Maximized", windowMaximized_);
     }
     // The values stay in memory either way; the next successful save writes them.
-    if (!file->Flush()) log(LogLevel::Warn, "Settings could not be written to %s", path_.c_str());
+    if (!file->Flush()) {
+        log(LogLevel::Warn, "Settings could not be written to %s", path_.c_str());
+        return true;
+    }
+    // A file written by an earlier version keeps its mode through the rewrite.
+    std::error_code ignored;
+    std::filesystem::permissions(target, std::filesystem::perms::group_all | std::filesystem::perms::others_all,
+                                 std::filesystem::perm_options::remove, ignored);
     return true;
 }
 

@@ -1,38 +1,89 @@
 #include "logging/file_logger.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 
 namespace {
 
 // Only a definite "no such file" counts as missing; any other stat failure keeps
-// the stream as it is rather than reopening on a guess.
+// the file as it is rather than reopening on a guess.
 bool fileIsMissing(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) return false;
     return errno == ENOENT || errno == ENOTDIR;
 }
 
+// The cache folder is often cleaned as a whole; make it again, private like the log.
+void createParentFolder(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return;
+    ::mkdir(path.substr(0, slash).c_str(), 0700);
+}
+
+void writeAll(int fd, const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        written += static_cast<std::size_t>(n);
+    }
+}
+
 }  // namespace
 
-FileLogger::FileLogger(std::string path) : path_(std::move(path)) {
+FileLogger::FileLogger(std::string path, std::int64_t rotateBytes) : path_(std::move(path)), rotateBytes_(rotateBytes) {
     if (!path_.empty()) open();
 }
 
+FileLogger::~FileLogger() { close(); }
+
 void FileLogger::open() {
-    stream_.open(path_, std::ios::out | std::ios::app);
-    if (!stream_.is_open()) std::fprintf(stderr, "Failed to open log file: %s\n", path_.c_str());
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0 && errno == ENOENT) {
+        createParentFolder(path_);
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    }
+    if (fd_ < 0) {
+        std::fprintf(stderr, "Failed to open log file: %s\n", path_.c_str());
+        return;
+    }
+    // A file left by an earlier version may be readable by others.
+    struct stat info {};
+    if (::fstat(fd_, &info) == 0) {
+        size_ = info.st_size;
+        if (info.st_mode & 077) ::fchmod(fd_, 0600);
+    }
+}
+
+void FileLogger::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    size_ = 0;
+}
+
+void FileLogger::rotate() {
+    close();
+    const std::string older = path_ + ".1";
+    if (std::rename(path_.c_str(), older.c_str()) != 0)
+        std::fprintf(stderr, "Failed to rotate log file: %s\n", path_.c_str());
+    open();
 }
 
 void FileLogger::write(int, const std::string& line) {
     if (path_.empty()) return;
     if (fileIsMissing(path_)) {
-        if (stream_.is_open()) stream_.close();
-        stream_.clear();
+        close();
         open();
     }
-    if (!stream_.is_open()) return;
-    stream_ << line << '\n';
-    stream_.flush();
+    if (fd_ < 0) return;
+    // One write per line, so the file is complete after every line (the log
+    // window reads it while the program runs).
+    writeAll(fd_, line + '\n');
+    size_ += static_cast<std::int64_t>(line.size()) + 1;
+    if (size_ >= rotateBytes_) rotate();
 }

@@ -48,13 +48,64 @@ TEST_F(AppConfigTest, LoadClampsScanPeriodAndAlarmMode) {
         int wantScan;
         int wantAlarm;
     } cases[] = {{"5", "-3", 30, 0}, {"10", "5", 30, 2}, {"900", "7", 600, 2}, {"1000", "0", 600, 0},
-                 {"45", "2", 45, 2}, {"abc", "x", 60, 1}};
+                 {"45", "2", 45, 2}, {"abc", "x", 60, 1},
+                 // Beyond 32 bits: clamped as numbers, not wrapped into range first.
+                 {"2147483648", "4294967296", 600, 2}, {"4294967326", "-4294967295", 600, 0},
+                 {"-2147483649", "2147483650", 30, 2}};
     for (const auto& c : cases) {
         writeFile(std::string("[General]\nScanPeriod=") + c.scan + "\nAlarmMode=" + c.alarm + "\n");
         auto config = loaded();
         EXPECT_EQ(config->scanPeriod(), c.wantScan) << c.scan;
         EXPECT_EQ(config->alarmMode(), c.wantAlarm) << c.alarm;
     }
+}
+
+TEST_F(AppConfigTest, NumbersBeyondThirtyTwoBitsTakeTheNearestEnd) {
+    writeFile("[General]\nTheme=2147483648\nSaturation=-9999999999\n[Window]\nX=-3000000000\nY=0\n"
+              "Width=5000000000\nHeight=600\n");
+    auto config = loaded();
+    EXPECT_EQ(config->theme(), 2147483647);
+    EXPECT_EQ(config->saturation(), -2147483647 - 1);
+    ASSERT_TRUE(config->hasWindowGeometry());
+    EXPECT_EQ(config->windowX(), -2147483647 - 1);
+    EXPECT_EQ(config->windowWidth(), 2147483647);
+}
+
+TEST_F(AppConfigTest, ValuesComeBackAsWrittenWithoutExpandingVariables) {
+    {
+        AppConfig config(path);
+        config.setSelectedHost("a$HOME");
+        config.setAdapter("${USER}%PATH%");
+    }
+    auto config = loaded();
+    EXPECT_EQ(config->selectedHost(), "a$HOME");
+    EXPECT_EQ(config->adapter(), "${USER}%PATH%");
+}
+
+unsigned modeOf(const std::filesystem::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST_F(AppConfigTest, FileIsReadableByItsOwnerOnly) {
+    AppConfig(path).setTheme(2);
+    EXPECT_EQ(modeOf(path), 0600u);
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    AppConfig(path).setTheme(3);
+    EXPECT_EQ(modeOf(path), 0600u) << "a file made by an earlier version is made private";
+}
+
+TEST_F(AppConfigTest, SymbolicLinkIsWrittenThroughToItsTarget) {
+    const auto dotfiles = dir.path() / "dotfiles";
+    std::filesystem::create_directory(dotfiles);
+    std::ofstream(dotfiles / "skerrywatch.conf") << "[General]\nTheme=1\n";
+    std::filesystem::create_symlink("dotfiles/skerrywatch.conf", path);
+    AppConfig config(path);
+    config.load();
+    config.setTheme(4);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_NE(readFile(dotfiles / "skerrywatch.conf").find("Theme=4"), std::string::npos);
+    EXPECT_EQ(loaded()->theme(), 4);
 }
 
 TEST_F(AppConfigTest, ScanPeriodSetterClamps) {

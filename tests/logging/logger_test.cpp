@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,6 +92,63 @@ TEST(FileLogger, AppendsAndRecreatesDeletedFile) {
     FileLogger reopened(path);
     reopened.write(1, "fourth");
     EXPECT_EQ(testsupport::readFile(path), "third\nfourth\n");
+}
+
+unsigned modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+TEST(FileLogger, FileIsPrivateAndNotHandedToChildProcesses) {
+    testsupport::TempDir dir;
+    const auto path = dir.path() / "skerrywatch.log";
+    std::ofstream(path) << "from an older version\n";
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    {
+        FileLogger sink(path.string());
+        sink.write(1, "line");
+        EXPECT_EQ(modeOf(path), 0600u) << "an existing file is made private";
+        const std::string inherited = testsupport::commandOutput("ls -l /proc/self/fd/ 2>/dev/null");
+        EXPECT_EQ(inherited.find(path.string()), std::string::npos) << inherited;
+    }
+    std::filesystem::remove(path);
+    FileLogger fresh(path.string());
+    fresh.write(1, "line");
+    EXPECT_EQ(modeOf(path), 0600u);
+}
+
+TEST(FileLogger, DeletedFolderIsMadeAgainByTheNextLine) {
+    testsupport::TempDir dir;
+    const auto folder = dir.path() / "cache";
+    std::filesystem::create_directory(folder);
+    const auto path = folder / "skerrywatch.log";
+    FileLogger sink(path.string());
+    sink.write(1, "before");
+    std::filesystem::remove_all(folder);
+    sink.write(1, "after");
+    EXPECT_EQ(testsupport::readFile(path), "after\n");
+    EXPECT_EQ(modeOf(folder), 0700u);
+}
+
+TEST(FileLogger, FileWrittenPastTenMegabytesRotatesAndLoggingGoesOn) {
+    testsupport::TempDir dir;
+    const auto path = dir.path() / "skerrywatch.log";
+    const auto older = dir.path() / "skerrywatch.log.1";
+    std::ofstream(older) << "the oldest lines\n";
+    FileLogger sink(path.string());
+    const std::string line(999, 'x');
+    int written = 0;
+    while (!testsupport::readFile(older).starts_with("x") && written < 20000) {
+        sink.write(1, line);
+        ++written;
+    }
+    EXPECT_EQ(written, 10000) << "the file turns over once it holds 10 MB";
+    EXPECT_EQ(std::filesystem::file_size(older), 10'000'000u);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u) << "a fresh file starts at once";
+    sink.write(1, "next");
+    sink.write(1, "and the one after");
+    EXPECT_EQ(testsupport::readFile(path), "next\nand the one after\n");
+    EXPECT_EQ(modeOf(path), 0600u);
 }
 
 TEST(FileLogger, UnwritableFolderReportsOnStandardError) {

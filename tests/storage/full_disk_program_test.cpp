@@ -48,7 +48,8 @@ TEST(FullDiskProgram, RecordingGoesOnOnceSpaceAllowsAndLosesOnlyWhatNeverFit) {
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("Scan scheduler started with ")) << readFile(program.outputFile());
     const auto storedRows = [&] { return testsupport::rowCount(home.databaseFile(), "scan_results"); };
-    const auto probesLogged = [&] { return occurrences(readFile(home.logFile()), "Scan probe: 127.0.0.1 / udp-"); };
+    // Finished probes only: one cut short by the quit is dropped, not recorded.
+    const auto probesLogged = [&] { return occurrences(readFile(home.logFile()), " => status="); };
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedRows() > 40; }, 30s));
 
     // The disk fills up for a while: what is probed meanwhile may be lost.
