@@ -235,11 +235,20 @@ TEST_P(DesktopDaemons, TrayNotificationAndAlarmSoundFollowTheOutage) {
     const std::string timeout = "Scan probe: 127.0.0.1 / dropped port => status=1";
     ASSERT_TRUE(waitUntil([&] { return occurrences(readFile(home.logFile()), timeout) >= 3; }, 60s))
         << readFile(home.logFile());
+    const std::size_t timeouts = occurrences(readFile(home.logFile()), timeout);
+    const std::string outage = "[WARN] outage: 127.0.0.1 / dropped port";
+    // The alarm hears of a result on the interface thread, after the worker logged it.
+    if (alarmMode == 0)
+        EXPECT_TRUE(waitUntil([&] { return occurrences(readFile(home.logFile()), outage) >= timeouts; }, 10s));
     const std::string log = readFile(home.logFile());
-    const std::size_t timeouts = occurrences(log, timeout);
-    const std::size_t announced = occurrences(log, "[WARN] outage: 127.0.0.1 / dropped port");
-    EXPECT_EQ(announced, alarmMode == 1 ? 1u : timeouts) << log;
-    // Each announcement plays the sound once; a result may land after the log was read.
+    const std::size_t announced = occurrences(log, outage);
+    if (alarmMode == 1) {
+        EXPECT_EQ(announced, 1u) << log;
+    } else {
+        EXPECT_GE(announced, timeouts) << log;
+        EXPECT_LE(announced, occurrences(log, timeout)) << log;
+    }
+    // Each announcement plays the sound once.
     EXPECT_TRUE(waitUntil([&] { return session.soundsPlayed() >= announced; }, 10s));
     if (alarmMode == 1) {
         EXPECT_EQ(session.soundsPlayed(), 1u);
