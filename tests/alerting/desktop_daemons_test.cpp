@@ -238,8 +238,9 @@ TEST_P(DesktopDaemons, TrayNotificationAndAlarmSoundFollowTheOutage) {
     const std::size_t timeouts = occurrences(readFile(home.logFile()), timeout);
     const std::string outage = "[WARN] outage: 127.0.0.1 / dropped port";
     // The alarm hears of a result on the interface thread, after the worker logged it.
-    if (alarmMode == 0)
+    if (alarmMode == 0) {
         EXPECT_TRUE(waitUntil([&] { return occurrences(readFile(home.logFile()), outage) >= timeouts; }, 10s));
+    }
     const std::string log = readFile(home.logFile());
     const std::size_t announced = occurrences(log, outage);
     if (alarmMode == 1) {
