@@ -13,7 +13,11 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# Only the program and the data it loads; the tests are built by `make test`.
+run: configure
+	@echo "make run: building skerrywatch and its data in $(BUILD_DIR)/ (not the tests; make test builds those)"
+	cmake --build $(BUILD_DIR) --target program -j $(JOBS)
+	@echo "make run: starting $(BUILD_DIR)/skerrywatch"
 	$(BUILD_DIR)/skerrywatch
 
 test: build
