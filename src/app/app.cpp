@@ -91,7 +91,7 @@ void App::setUpLogging() {
 }
 
 bool App::refuseSecondInstance() {
-    instanceGuard_ = std::make_unique<SingleInstanceGuard>(kSingleInstanceLockName);
+    instanceGuard_ = std::make_unique<SingleInstanceGuard>(kSingleInstanceLockName, instanceLockFilePath());
     if (!instanceGuard_->alreadyRunning()) return false;
     log(LogLevel::Info, "single instance: another Skerrywatch already holds the lock - aborting startup");
     ui::showInfo(nullptr, "Skerrywatch", "Skerrywatch is already running.");

@@ -160,6 +160,6 @@ std::optional<int> runWithoutWindow(int argc, char** argv) {
     }
     if (request.action == CommandLine::Action::Export) return exportTo(request.file);
     // Held until the import ends, so that no window starts on the database meanwhile.
-    const SingleInstanceGuard guard(kSingleInstanceLockName);
+    const SingleInstanceGuard guard(kSingleInstanceLockName, instanceLockFilePath());
     return importFrom(request.file, guard.alreadyRunning());
 }

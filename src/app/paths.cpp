@@ -48,6 +48,8 @@ std::string logFilePath() { return xdgDirectory("XDG_CACHE_HOME", ".cache") + "/
 
 std::string userDataDirectory() { return xdgDirectory("XDG_DATA_HOME", ".local/share") + "/skerrywatch"; }
 
+std::string instanceLockFilePath() { return userDataDirectory() + "/skerrywatch.lock"; }
+
 std::string userConfigDirectory() { return xdgDirectory("XDG_CONFIG_HOME", ".config"); }
 
 std::string executableDirectory() {

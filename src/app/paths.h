@@ -10,6 +10,9 @@ std::string logFilePath();
 // The per-user folder of the database: $XDG_DATA_HOME (or ~/.local/share) + "skerrywatch".
 std::string userDataDirectory();
 
+// The file in the data folder that a running copy holds locked.
+std::string instanceLockFilePath();
+
 // The per-user configuration folder: $XDG_CONFIG_HOME or ~/.config.
 std::string userConfigDirectory();
 

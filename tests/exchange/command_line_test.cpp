@@ -107,7 +107,7 @@ TEST(CommandLine, ImportWaitsForTheRunningCopyButExportDoesNot) {
     TestHome home;
     seedHome(home, "127.0.0.1");
     const auto file = home.home() / "hosts.json";
-    const SingleInstanceGuard runningCopy(kSingleInstanceLockName);
+    const SingleInstanceGuard runningCopy(kSingleInstanceLockName, (home.dataDir() / "skerrywatch.lock").string());
     ASSERT_FALSE(runningCopy.alreadyRunning()) << "another copy of the program runs in this network namespace";
 
     const CommandRun exported = run(home, {"--export", file.string()});

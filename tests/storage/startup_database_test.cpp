@@ -85,4 +85,26 @@ TEST(StartupDatabase, UnusableDataFolderIsLoggedTwiceAndTheProgramRunsOn) {
     EXPECT_EQ(readFile(home.logFile()).find("Database closed"), std::string::npos);
 }
 
+TEST(StartupDatabase, CopiesInTwoNetworkNamespacesDoNotBothRunOnOneDatabase) {
+    const auto options = networkNamespaceOptions();
+    if (!options)
+        GTEST_SKIP() << "cannot give the program a network namespace of its own (needs root or user "
+                        "namespaces, and unshare from util-linux)";
+    TestHome home;
+    // Each launcher starts its copy in a namespace of its own, where the other's
+    // abstract socket cannot be seen.
+    ProgramRunner first(home, isolatedLauncher(home, *options).string());
+    ASSERT_TRUE(first.start("first.txt"));
+    ASSERT_TRUE(first.waitForLog("Skerrywatch started")) << readFile(first.outputFile());
+    ProgramRunner second(home, isolatedLauncher(home, *options).string());
+    ASSERT_TRUE(second.start("second.txt"));
+    EXPECT_TRUE(second.waitForLog(
+        "[INFO] single instance: another Skerrywatch already holds the lock - aborting startup"))
+        << readFile(second.outputFile());
+    const std::string log = readFile(home.logFile());
+    EXPECT_EQ(log.find("Database opened"), log.rfind("Database opened")) << "only the first copy opens it";
+    EXPECT_EQ(::kill(first.pid(), 0), 0);
+    EXPECT_EQ(first.terminate(), 0);
+}
+
 }  // namespace
