@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "i18n/translate.h"
+#include "model/json_numbers.h"
 
 nlohmann::json Service::toJson() const {
     return {
@@ -20,14 +21,11 @@ void Service::fromJson(const nlohmann::json& value) {
     protocol = parseProtocol(value.at("protocol").get<std::string>());
 
     const auto& portValue = value.at("port");
-    if (portValue.is_boolean()) {
-        port = portValue.get<bool>() ? 1 : 0;
-    } else if (portValue.is_number_float()) {
-        // A fraction is dropped, then the low 16 bits are kept.
-        port = static_cast<std::uint16_t>(static_cast<std::int64_t>(portValue.get<double>()));
-    } else {
-        port = static_cast<std::uint16_t>(portValue.get<std::uint64_t>());
-    }
+    const std::optional<std::uint16_t> readPort = portFromJson(portValue);
+    if (!readPort)
+        throw std::runtime_error(trFormat("Service '%s' has a port out of range: %s.", name.c_str(),
+                                          portValue.dump().c_str()));
+    port = *readPort;
 
     if (protocol != Protocol::ICMP && port == 0)
         throw std::runtime_error(trFormat("Service '%s' has invalid port %u.", name.c_str(), unsigned{port}));
@@ -42,6 +40,10 @@ void Service::fromJson(const nlohmann::json& value) {
         if (!status.is_number())
             throw nlohmann::json::type_error::create(
                 302, "type must be number, but is " + std::string(status.type_name()), &status);
-        httpExpectedStatus = status.get<std::int32_t>();
+        const std::optional<std::int32_t> readStatus = int32FromJson(status);
+        if (!readStatus)
+            throw std::runtime_error(trFormat("Service '%s' has an expected HTTP status out of range: %s.",
+                                              name.c_str(), status.dump().c_str()));
+        httpExpectedStatus = *readStatus;
     }
 }

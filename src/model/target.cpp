@@ -3,12 +3,25 @@
 #include <stdexcept>
 
 #include "i18n/translate.h"
+#include "model/json_numbers.h"
 
 namespace {
 
 template <typename T>
 T optional(const nlohmann::json& object, const char* key, T fallback) {
     return object.contains(key) ? object.at(key).get<T>() : fallback;
+}
+
+// An optional 32-bit member of the target `hostname`; a number beyond 32 bits is
+// refused rather than wrapped into range.
+std::int32_t optionalInt32(const nlohmann::json& object, const char* key, std::int32_t fallback,
+                           const std::string& hostname) {
+    if (!object.contains(key)) return fallback;
+    const std::optional<std::int32_t> value = int32FromJson(object.at(key));
+    if (!value)
+        throw std::runtime_error(trFormat("Target '%s' has %s out of range: %s.", hostname.c_str(), key,
+                                          object.at(key).dump().c_str()));
+    return *value;
 }
 
 }  // namespace
@@ -39,10 +52,10 @@ void Target::fromJson(const nlohmann::json& value) {
     description = optional<std::string>(value, "description", "");
     group = optional<std::string>(value, "group", "");
     enabled = optional<bool>(value, "enabled", true);
-    scanPeriod = optional<std::int32_t>(value, "scanPeriod", 0);
+    scanPeriod = optionalInt32(value, "scanPeriod", 0, hostname);
     if (scanPeriod < 0)
         throw std::runtime_error(trFormat("Target '%s' has negative scanPeriod.", hostname.c_str()));
-    alarmModeOverride = optional<std::int32_t>(value, "alarmModeOverride", -1);
+    alarmModeOverride = optionalInt32(value, "alarmModeOverride", -1, hostname);
 
     services.clear();
     if (value.contains("services") && value.at("services").is_array()) {
@@ -56,7 +69,7 @@ void Target::fromJson(const nlohmann::json& value) {
     httpProbeOverrides.clear();
     if (value.contains("httpProbeOverrides") && value.at("httpProbeOverrides").is_object()) {
         for (const auto& [name, entry] : value.at("httpProbeOverrides").items()) {
-            httpProbeOverrides[name] = optional<std::int32_t>(entry, "expectedStatus", -1);
+            httpProbeOverrides[name] = optionalInt32(entry, "expectedStatus", -1, hostname);
         }
     }
 }

@@ -81,6 +81,49 @@ TEST(ServiceJson, PortNarrowing) {
     }
 }
 
+TEST(ServiceJson, NumbersOutOfRangeAreRefusedBeforeTheyAreNarrowed) {
+    // Integral values that fit 64 bits keep their low 16 bits.
+    const std::pair<json, std::uint16_t> ports[] = {{-1, 65535},
+                                                    {-65456, 80},
+                                                    {18446744073709551615ull, 65535},
+                                                    {4503599627370576.0, 80},
+                                                    {9223372036854777856.0, 2048},
+                                                    {-4503599627370416.0, 80},
+                                                    {80.0, 80}};
+    for (const auto& [port, expected] : ports) {
+        Service s;
+        s.fromJson({{"name", "x"}, {"protocol", "UDP"}, {"port", port}, {"httpExpectedStatus", 2147483647}});
+        EXPECT_EQ(s.port, expected) << port.dump();
+        EXPECT_EQ(s.httpExpectedStatus, 2147483647);
+    }
+    EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "TCP"}, {"port", 1e300}}),
+              "Service 'Web' has a port out of range: 1e+300.");
+    EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "TCP"}, {"port", 2e19}}),
+              "Service 'Web' has a port out of range: 2e+19.");
+    EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "HTTP"}, {"port", 80}, {"httpExpectedStatus", 1e300}}),
+              "Service 'Web' has an expected HTTP status out of range: 1e+300.");
+    EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "HTTP"}, {"port", 80}, {"httpExpectedStatus", 2147483648}}),
+              "Service 'Web' has an expected HTTP status out of range: 2147483648.");
+}
+
+TEST(TargetJson, NumbersOutOfRangeAreRefusedBeforeTheyAreNarrowed) {
+    EXPECT_EQ(targetError({{"hostname", "h1"}, {"scanPeriod", 4294967297}}),
+              "Target 'h1' has scanPeriod out of range: 4294967297.");
+    EXPECT_EQ(targetError({{"hostname", "h1"}, {"scanPeriod", 1e12}}),
+              "Target 'h1' has scanPeriod out of range: 1000000000000.0.");
+    EXPECT_EQ(targetError({{"hostname", "h1"}, {"alarmModeOverride", -2147483649}}),
+              "Target 'h1' has alarmModeOverride out of range: -2147483649.");
+    EXPECT_EQ(targetError({{"hostname", "h1"}, {"httpProbeOverrides", {{"Web", {{"expectedStatus", 1e300}}}}}}),
+              "Target 'h1' has expectedStatus out of range: 1e+300.");
+    EXPECT_NE(targetError({{"hostname", "h1"}, {"scanPeriod", "60"}}).find("type must be number, but is string"),
+              std::string::npos);
+
+    Target t;
+    t.fromJson({{"hostname", "h"}, {"scanPeriod", 2147483647}, {"alarmModeOverride", -2147483648}});
+    EXPECT_EQ(t.scanPeriod, 2147483647);
+    EXPECT_EQ(t.alarmModeOverride, -2147483647 - 1);
+}
+
 TEST(TargetJson, ValidationAndOptionalMembers) {
     EXPECT_EQ(targetError({{"hostname", ""}}), "A target has an empty hostname.");
     EXPECT_EQ(targetError({{"hostname", "h1"}, {"scanPeriod", -5}}), "Target 'h1' has negative scanPeriod.");
