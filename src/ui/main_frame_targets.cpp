@@ -16,6 +16,8 @@ void MainFrame::onAddTarget() {
             showWarning(this, _("Target already watched"),
                         wxString::Format(_("\"%s\" is already in the list. Edit that host instead of adding it again."),
                                          wxString::FromUTF8(added.hostname)));
+            // A rename made inside the editor has reached the registry's targets all the same.
+            if (editor.catalogueChanged()) reloadTargets(selectedTarget_);
             return;
         }
         registry_.addTarget(added);

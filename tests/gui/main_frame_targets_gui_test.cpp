@@ -218,28 +218,42 @@ TEST_F(TargetCommands, ADoubleClickOnARowEditsThatTarget) {
     EXPECT_EQ(dialog_script::innermostModal(), nullptr) << "one double click opens one editor";
 }
 
-TEST_F(TargetCommands, CancellingAfterACatalogueChangeStillReloadsTheTargets) {
+// A rename made inside the editor reaches the window's list however the editor ends:
+// cancelled, or confirmed with a hostname that is already watched.
+TEST_F(TargetCommands, ACatalogueChangeInsideTheEditorReloadsTheTargetsHoweverItEnds) {
     openFrame();
-    WhenModal<ui::AddTargetWindow> inEditor([&](ui::AddTargetWindow& editor) {
-        WhenModal<ui::ServiceCatalogueWindow> inCatalogue([&](ui::ServiceCatalogueWindow& catalogue) {
-            WhenModal<ui::ServiceEditWindow> inService([](ui::ServiceEditWindow& service) {
-                service.nameField()->ChangeValue("Echo");
-                service.okButton()->click();
+    MessageRecorder recorder;
+    for (const bool confirmDuplicate : {false, true}) {
+        const std::string from = confirmDuplicate ? "Echo" : "ICMP Ping";
+        const std::string to = confirmDuplicate ? "Pong" : "Echo";
+        WhenModal<ui::AddTargetWindow> inEditor([&](ui::AddTargetWindow& editor) {
+            WhenModal<ui::ServiceCatalogueWindow> inCatalogue([&](ui::ServiceCatalogueWindow& catalogue) {
+                WhenModal<ui::ServiceEditWindow> inService([&](ui::ServiceEditWindow& service) {
+                    service.nameField()->ChangeValue(to);
+                    service.okButton()->click();
+                });
+                catalogue.list()->setSelection(catalogueIndex(from));
+                catalogue.editSelected();
+                catalogue.EndModal(wxID_CANCEL);
             });
-            catalogue.list()->setSelection(catalogueIndex("ICMP Ping"));
-            catalogue.editSelected();
-            catalogue.EndModal(wxID_CANCEL);
+            editor.editCatalogue();
+            if (!confirmDuplicate) {
+                editor.EndModal(wxID_CANCEL);
+                return;
+            }
+            editor.hostnameField()->ChangeValue("127.0.0.2");
+            editor.addService();
+            editor.okButton()->click();
         });
-        editor.editCatalogue();
-        editor.EndModal(wxID_CANCEL);
-    });
-    clickAddTarget();
-    ASSERT_TRUE(pumpUntil([&] { return inEditor.ran; }));
-    pump(100);
-    ASSERT_FALSE(frame->targets().empty());
-    EXPECT_EQ(frame->targets()[0].services[0].name, "Echo");
-    ASSERT_EQ(frame->serviceCards().size(), 1u);
-    EXPECT_EQ(frame->serviceCards()[0]->title(), "Echo");
+        clickAddTarget();
+        ASSERT_TRUE(pumpUntil([&] { return inEditor.ran; })) << to;
+        pump(100);
+        ASSERT_EQ(frame->targets().size(), 2u) << to;
+        EXPECT_EQ(frame->targets()[0].services[0].name, to);
+        ASSERT_EQ(frame->serviceCards().size(), 1u);
+        EXPECT_EQ(frame->serviceCards()[0]->title(), to);
+    }
+    EXPECT_EQ(recorder.titles, (std::vector<std::string>{"Target already watched"}));
 }
 
 }  // namespace
