@@ -1,8 +1,11 @@
 #include "appearance/themes.h"
 
+#include <wx/translation.h>
+
+// The names are marked for the catalogue; the Colors popup translates them when it lists them.
 namespace appearance {
 
-std::string DefaultTheme::Name() const { return "Default"; }
+std::string DefaultTheme::Name() const { return wxTRANSLATE("Default"); }
 bool DefaultTheme::IsDark() const { return false; }
 wxColour DefaultTheme::Background() const { return wxColour(244, 244, 246); }
 wxColour DefaultTheme::Surface() const { return wxColour(255, 255, 255); }
@@ -20,7 +23,7 @@ wxColour DefaultTheme::Text() const { return wxColour(40, 40, 44); }
 wxColour DefaultTheme::Selection() const { return wxColour(219, 234, 254); }
 wxColour DefaultTheme::Hover() const { return wxColour(237, 237, 239); }
 
-std::string BlueTheme::Name() const { return "Blue"; }
+std::string BlueTheme::Name() const { return wxTRANSLATE("Blue"); }
 bool BlueTheme::IsDark() const { return true; }
 wxColour BlueTheme::Background() const { return wxColour(6, 12, 24); }
 wxColour BlueTheme::Surface() const { return wxColour(11, 20, 38); }
@@ -32,7 +35,7 @@ wxColour BlueTheme::Text() const { return wxColour(150, 190, 245); }
 wxColour BlueTheme::Selection() const { return wxColour(24, 48, 88); }
 wxColour BlueTheme::Hover() const { return wxColour(14, 26, 48); }
 
-std::string GreenTheme::Name() const { return "Green"; }
+std::string GreenTheme::Name() const { return wxTRANSLATE("Green"); }
 bool GreenTheme::IsDark() const { return true; }
 wxColour GreenTheme::Background() const { return wxColour(3, 8, 5); }
 wxColour GreenTheme::Surface() const { return wxColour(7, 15, 10); }
@@ -44,7 +47,7 @@ wxColour GreenTheme::Text() const { return wxColour(140, 220, 160); }
 wxColour GreenTheme::Selection() const { return wxColour(20, 55, 32); }
 wxColour GreenTheme::Hover() const { return wxColour(10, 24, 15); }
 
-std::string AmberTheme::Name() const { return "Amber"; }
+std::string AmberTheme::Name() const { return wxTRANSLATE("Amber"); }
 bool AmberTheme::IsDark() const { return true; }
 wxColour AmberTheme::Background() const { return wxColour(10, 7, 2); }
 wxColour AmberTheme::Surface() const { return wxColour(22, 15, 6); }
@@ -57,7 +60,7 @@ wxColour AmberTheme::Text() const { return wxColour(240, 190, 120); }
 wxColour AmberTheme::Selection() const { return wxColour(74, 48, 14); }
 wxColour AmberTheme::Hover() const { return wxColour(28, 19, 7); }
 
-std::string SlateTheme::Name() const { return "Slate"; }
+std::string SlateTheme::Name() const { return wxTRANSLATE("Slate"); }
 bool SlateTheme::IsDark() const { return false; }
 wxColour SlateTheme::Background() const { return wxColour(233, 237, 242); }
 wxColour SlateTheme::Surface() const { return wxColour(252, 253, 255); }

@@ -369,8 +369,6 @@ void MainFrame::onDeleteTarget(std::size_t index) {
 }
 
 // The windows behind these commands are not part of this window.
-void MainFrame::openSettings() {}
-void MainFrame::toggleColorsPopup() {}
 void MainFrame::openLog() {}
 void MainFrame::openHelp() {}
 void MainFrame::openAbout() {}

@@ -14,6 +14,7 @@
 #include "model/target.h"
 #include "net/adapter_info.h"
 #include "net/adapter_source.h"
+#include "ui/popup_reopen_guard.h"
 
 class AppConfig;
 class Clock;
@@ -32,6 +33,7 @@ namespace ui {
 
 class CardPageView;
 class CircleIconButton;
+class ColorsPopup;
 class DesktopAlarmOutputs;
 class HostListPanel;
 class MetricCard;
@@ -78,6 +80,9 @@ public:
     void importHostsFrom(const wxString& path);
     void selectAdapter(std::size_t index, bool save);
     void refreshAdapters();
+    void openSettings();
+    void toggleColorsPopup();
+    void closeColorsPopup();
 
     // What the window shows, for tests.
     const std::vector<Target>& targets() const { return targets_; }
@@ -98,6 +103,7 @@ public:
     PagerArrowButton* adapterPrevButton() const { return adapterPrevButton_; }
     PagerArrowButton* adapterNextButton() const { return adapterNextButton_; }
     PageIndicator* adapterIndicator() const { return adapterIndicator_; }
+    ColorsPopup* colorsPopup() const { return colorsPopup_; }
 
 private:
     // The newest stored results of one service; empty without a database or when a row is damaged.
@@ -120,8 +126,6 @@ private:
     void onScanResults(wxCommandEvent& event);
     void onAddTarget();
     void onEditTarget(std::size_t index);
-    void openSettings();
-    void toggleColorsPopup();
     void openLog();
     void openHelp();
     void openAbout();
@@ -173,6 +177,9 @@ private:
     std::vector<std::unique_ptr<net::TrafficMonitor>> trafficMonitors_;
     std::size_t selectedAdapter_ = 0;
     wxTimer adapterTimer_{this, kAdapterTimerId};
+    ColorsPopup* colorsPopup_ = nullptr;
+    ColorsPopup* closingColorsPopup_ = nullptr;
+    PopupReopenGuard colorsReopenGuard_{std::chrono::milliseconds(200)};
 };
 
 }  // namespace ui

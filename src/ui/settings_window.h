@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "ui/controls/themed_dialog.h"
+#include "ui/dialog_parts.h"
+
+class AppConfig;
+class TargetRegistry;
+class wxSizer;
+
+namespace ui {
+
+class ThemedCheckBox;
+class ThemedChoice;
+class ThemedRadioButton;
+class ThemedSpinCtrl;
+
+// The label under "SERVICE CATALOGUE": how many services the catalogue holds.
+wxString catalogueCountText(std::size_t services);
+
+// The modal dialog of the general preferences. OK stores them in the settings; the
+// catalogue editor and the export and import commands are callables its owner gives.
+class SettingsWindow : public ThemedDialog {
+public:
+    SettingsWindow(wxWindow* parent, AppConfig& settings, const TargetRegistry& registry);
+    ~SettingsWindow() override;
+
+    // Runs the catalogue editor over the given parent; true when it changed the catalogue.
+    void setCatalogueEditor(std::function<bool(wxWindow*)> editor) { catalogueEditor_ = std::move(editor); }
+    void setExportCallback(std::function<void()> callback) { exportCallback_ = std::move(callback); }
+    void setImportCallback(std::function<void()> callback) { importCallback_ = std::move(callback); }
+
+    bool catalogueChanged() const { return catalogueChanged_; }
+    bool languageChanged() const { return languageChanged_; }
+
+    ThemedChoice* languageChoice() const { return languageChoice_; }
+    ThemedCheckBox* hideToTrayBox() const { return hideToTrayBox_; }
+    ThemedCheckBox* notificationBox() const { return notificationBox_; }
+    ThemedSpinCtrl* scanPeriodField() const { return scanPeriod_; }
+    ThemedRadioButton* alarmModeButton(int mode) const { return alarmModeButtons_.at(static_cast<std::size_t>(mode)); }
+    wxStaticText* catalogueCountLabel() const { return catalogueCount_; }
+
+private:
+    wxPanel* addSection(wxSizer& column, const wxString& title);
+    wxStaticText* addSecondaryLabel(wxWindow* parent, const wxString& text);
+    wxStaticText* addExplanation(wxWindow* parent, const wxString& text);
+    void wrapExplanations();
+    void fitWithMinimumWidth();
+    void buildGeneral(wxSizer& column);
+    void buildAlarmSound(wxSizer& column);
+    void buildCatalogue(wxSizer& column);
+    void buildHostsAndServices(wxSizer& column);
+    void fillFromSettings();
+    void applyColours();
+    void editCatalogue();
+    void store();
+    void finishAndRun(const std::function<void()>& callback);
+
+    AppConfig& settings_;
+    const TargetRegistry& registry_;
+    bool catalogueChanged_ = false;
+    bool languageChanged_ = false;
+    ThemedChoice* languageChoice_ = nullptr;
+    ThemedCheckBox* hideToTrayBox_ = nullptr;
+    ThemedCheckBox* notificationBox_ = nullptr;
+    ThemedSpinCtrl* scanPeriod_ = nullptr;
+    std::vector<ThemedRadioButton*> alarmModeButtons_;
+    wxStaticText* catalogueCount_ = nullptr;
+    std::function<bool(wxWindow*)> catalogueEditor_;
+    std::function<void()> exportCallback_;
+    std::function<void()> importCallback_;
+    FormParts parts_;
+    std::vector<std::pair<wxStaticText*, wxString>> explanations_;
+};
+
+}  // namespace ui
