@@ -1,5 +1,6 @@
-// Cost of one pulse logo frame at its sidebar size, and of the word-mark outline that
-// the widget keeps between frames instead of rebuilding it.
+// Cost of one pulse logo frame at its sidebar size (glows stroked each frame, glows
+// painted from the widget's cache, no glow), and of the word-mark outline that the
+// widget keeps between frames instead of rebuilding it.
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -52,17 +53,24 @@ int main(int argc, char** argv) {
             ui::buildCairoTextOutline(cairo, font.GetNativeFontInfo()->description, "QX");
         });
         const wxColour background = appearance::themeForPainting().Chrome();
-        for (const bool bloom : {true, false}) {
+        struct Variant {
+            const char* name;
+            bool bloom;
+            bool cached;
+        };
+        for (const Variant variant : {Variant{"bloom_stroked", true, false}, Variant{"bloom_cached", true, true},
+                                      Variant{"plain", false, false}}) {
+            ui::PulseGlowCache cache;
             const double frameCost = microsecondsPer(300, [&](int i) {
                 gc->SetBrush(wxBrush(background));
                 gc->SetPen(*wxTRANSPARENT_PEN);
                 gc->DrawRectangle(0, 0, size.x, size.y);
-                const ui::PulseFrame frame{size, 1.0, i * 0.033, false, true, bloom, background,
+                const ui::PulseFrame frame{size, 1.0, i * 0.033, false, true, variant.bloom, background,
                                            appearance::EffectiveAccent()};
-                ui::drawPulseLogo(*gc, frame, outline, font);
+                ui::drawPulseLogo(*gc, frame, outline, font, variant.cached ? &cache : nullptr);
                 gc->Flush();
             });
-            std::printf("pulse_logo_frame_%s: %.1f us\n", bloom ? "bloom" : "plain", frameCost);
+            std::printf("pulse_logo_frame_%s: %.1f us\n", variant.name, frameCost);
         }
         std::printf("pulse_logo_outline_build: %.1f us\n", outlineCost);
         gc.reset();

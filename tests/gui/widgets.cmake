@@ -5,5 +5,6 @@ sw_add_test(NAME widgets_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/themed_gui_environment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/widgets_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_widgets_gui_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pulse_logo_glow_gui_test.cpp
   LIBS skerrywatch_ui
   LABELS gui)

@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "ui/controls/glow_stroke.h"
+
 namespace appearance {
 class Theme;
 }
@@ -58,12 +60,6 @@ MessageIconGeometry messageIconGeometry(MessageKind kind, double bitmapSide);
 
 // Side of the icon bitmap in physical pixels: 48 at the scale, never below scale 1.
 int messageIconSide(double scale);
-
-// One stroke of a glow, drawn widest first.
-struct GlowStroke {
-    int alpha = 0;
-    double width = 0;
-};
 
 // The glow along a path stroked with baseWidth: five rings stepping out by `step` on
 // each side, each ring only when the theme gives it an alpha above 0.

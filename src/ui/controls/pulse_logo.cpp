@@ -122,7 +122,7 @@ void PulseLogo::onPaint(wxPaintEvent&) {
     const auto& mark = outline(*gc, scale);
     const PulseFrame frame{GetClientSize(), scale,           elapsedSeconds(), hovered_,
                            theme.IsDark(),  appearance::bloom(), background,    appearance::EffectiveAccent()};
-    drawPulseLogo(*gc, frame, mark, font_);
+    drawPulseLogo(*gc, frame, mark, font_, &glow_);
 }
 
 }  // namespace ui

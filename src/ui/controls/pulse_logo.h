@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 
+#include "ui/controls/pulse_logo_painter.h"
 #include "ui/controls/text_outline.h"
 
 class wxGraphicsContext;
@@ -42,6 +43,7 @@ private:
     wxFont font_;
     std::optional<TextOutline> outline_;
     double outlineScale_ = 0;  // 0: nothing built yet
+    PulseGlowCache glow_;
 };
 
 }  // namespace ui

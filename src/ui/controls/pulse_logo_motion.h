@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ui/controls/glow_stroke.h"
+
 namespace ui {
 
 // The animation of the PulseLogo as plain functions of time; physical pixels, s the
@@ -46,11 +48,6 @@ std::vector<WavePoint> sampleWave(const PulseLayout& layout, const PulseWave& wa
 // The travelling dot on the main wave at a phase.
 WavePoint travellingDot(const PulseLayout& layout, double phase, double seconds, double scale);
 
-// One stroke of a glow: drawn widest and faintest first.
-struct GlowStroke {
-    int alpha;
-    double width;
-};
 std::vector<GlowStroke> glowStrokes(double strength, double baseWidth, bool dark, double scale);
 
 }  // namespace ui

@@ -3,6 +3,8 @@
 #include <wx/brush.h>
 #include <wx/graphics.h>
 
+#include <cmath>
+
 #include "appearance/colour_math.h"
 #include "ui/controls/pulse_logo_motion.h"
 #include "ui/controls/widget_paint.h"
@@ -53,10 +55,28 @@ void strokeGlow(wxGraphicsContext& gc, const wxGraphicsPath& path, const wxColou
     }
 }
 
+constexpr double kWaveGlowSeconds = 0.2;
+// The wave's glow is soft enough to be kept at half the widget's resolution.
+constexpr double kWaveGlowResolution = 0.5;
+
+// Paints a glow from `mask`, first building it with `build` when `key` changed.
+template <typename Build>
+bool paintCachedGlow(wxGraphicsContext& gc, CairoGlowMask& mask, std::optional<PulseGlowCache::Key>& cachedKey,
+                     const PulseGlowCache::Key& key, Build build, const wxColour& colour, double strength) {
+    auto* cairo = static_cast<cairo_t*>(gc.GetNativeContext());
+    if (!cairo) return false;
+    if (cachedKey != key) {
+        build(mask);
+        cachedKey = key;
+    }
+    mask.paint(cairo, colour, strength);
+    return true;
+}
+
 }  // namespace
 
 void drawPulseLogo(wxGraphicsContext& gc, const PulseFrame& frame, const std::optional<TextOutline>& mark,
-                   const wxFont& font) {
+                   const wxFont& font, PulseGlowCache* glowCache) {
     const double s = frame.scale;
     const bool dark = frame.dark;
     const wxColour& accent = frame.accent;
@@ -82,7 +102,15 @@ void drawPulseLogo(wxGraphicsContext& gc, const PulseFrame& frame, const std::op
             if (mainWave && frame.bloom) {
                 // The wide glow strokes are most of a frame's cost; along every fourth
                 // sample (6 pixels apart) they look the same at a third less.
-                strokeGlow(gc, polylinePath(gc, points, 4), waveInk, 1.0, 2 * s, dark, s);
+                const long step = static_cast<long>(std::floor(seconds / kWaveGlowSeconds));
+                const auto buildWaveGlow = [&](CairoGlowMask& mask) {
+                    const auto held = sampleWave(layout, waves[w], step * kWaveGlowSeconds, s);
+                    mask.build(polylinePath(gc, held, 4), wxRect2DDouble(0, 0, frame.size.x, frame.size.y),
+                               kWaveGlowResolution, glowStrokes(1.0, 2 * s, dark, s));
+                };
+                if (!glowCache || !paintCachedGlow(gc, glowCache->waveMask, glowCache->waveKey,
+                                                   {frame.size, s, dark, step}, buildWaveGlow, waveInk, 1.0))
+                    strokeGlow(gc, polylinePath(gc, points, 4), waveInk, 1.0, 2 * s, dark, s);
             }
             const wxGraphicsPath path = polylinePath(gc, points, 1);
             gc.SetPen(roundPen(gc, withAlpha(waveInk, waves[w].alpha), s * waves[w].lineWidth));
@@ -114,7 +142,19 @@ void drawPulseLogo(wxGraphicsContext& gc, const PulseFrame& frame, const std::op
         return;
     }
     const wxGraphicsPath path = outlinePath(gc, *mark, layout.markLeft, top);
-    if (frame.bloom) strokeGlow(gc, path, ink, strength, 1.4 * s, dark, s);
+    if (frame.bloom) {
+        // Built at full strength; the breathing only changes the alpha it is painted with.
+        const auto buildMarkGlow = [&](CairoGlowMask& mask) {
+            const std::vector<GlowStroke> strokes = glowStrokes(1.0, 1.4 * s, dark, s);
+            const double reach = strokes.empty() ? 0 : strokes.front().width / 2 + 1;
+            mask.build(path, wxRect2DDouble(layout.markLeft - reach, top - reach, markWidth + 2 * reach,
+                                            markHeight + 2 * reach),
+                       1.0, strokes);
+        };
+        if (!glowCache || !paintCachedGlow(gc, glowCache->markMask, glowCache->markKey, {frame.size, s, dark, 0},
+                                           buildMarkGlow, ink, strength))
+            strokeGlow(gc, path, ink, strength, 1.4 * s, dark, s);
+    }
     gc.SetBrush(wxBrush(fill));
     gc.FillPath(path, wxWINDING_RULE);
     wxGraphicsPenInfo pen(ink, 1.4 * s);

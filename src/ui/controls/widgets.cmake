@@ -1,6 +1,7 @@
 # Lists, choices, value controls, sidebar and pager widgets, and the arithmetic they
 # paint and hit-test with.
 target_sources(skerrywatch_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/cairo_glow_mask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cairo_text_outline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chevron_geometry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/circle_icon_button.cpp
