@@ -25,6 +25,7 @@
 #include "scheduling/scan_scheduler.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
+#include "ui/card_accent.h"
 #include "ui/card_page_view.h"
 #include "ui/controls/circle_icon_button.h"
 #include "ui/controls/page_indicator.h"
@@ -48,12 +49,6 @@ namespace {
 constexpr const char* kSeparator = " \u2022 ";
 constexpr std::int64_t kDaySeconds = 86400;
 constexpr std::int64_t kWeekSeconds = 604800;
-
-// Accent variant of the card at a position: the uptime card is position 0.
-int accentForPosition(std::size_t position) {
-    static constexpr int kSequence[] = {2, 0, 1};
-    return kSequence[position % 3];
-}
 
 wxString fromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
 
@@ -219,6 +214,7 @@ void MainFrame::showTarget(std::size_t index) {
     const Target& target = targets_[index];
     if (config_) config_->setSelectedHost(target.hostname);
 
+    forgetDetailCards();
     cardPages_->clearCards();
     uptimeCard_ = nullptr;
     serviceCards_.clear();
@@ -237,7 +233,8 @@ void MainFrame::showTarget(std::size_t index) {
         cardIndexByService_[service.name] = n;
         serviceCards_.push_back(card);
         card->setClickHandler([this, n] { openServiceDetail(n); });
-        const std::vector<ScanResult> results = storedHistory(target.hostname, service.name);
+        const std::vector<ScanResult> results =
+            storedHistory(target.hostname, service.name, static_cast<int>(kHistoryLength));
         historyByService_[service.name] = historyFromResults(results);
         refreshServiceCard(service, target, results.empty() ? nullptr : &results.front());
     }
@@ -249,10 +246,11 @@ void MainFrame::showTarget(std::size_t index) {
     contentPanel_->Refresh();
 }
 
-std::vector<ScanResult> MainFrame::storedHistory(const std::string& hostname, const std::string& serviceName) {
+std::vector<ScanResult> MainFrame::storedHistory(const std::string& hostname, const std::string& serviceName,
+                                                int limit) {
     if (!database_) return {};
     try {
-        return database_->recentResults(hostname, serviceName, static_cast<int>(kHistoryLength));
+        return database_->recentResults(hostname, serviceName, limit);
     } catch (const std::invalid_argument& error) {
         // A damaged history row must not take the window down; the card starts empty.
         log(LogLevel::Error, "history of %s / %s could not be read: %s", hostname.c_str(), serviceName.c_str(),
@@ -262,6 +260,7 @@ std::vector<ScanResult> MainFrame::storedHistory(const std::string& hostname, co
 }
 
 void MainFrame::showNoTargets() {
+    forgetDetailCards();
     cardPages_->clearCards();
     uptimeCard_ = nullptr;
     lastUptimeRefresh_ = 0;
@@ -367,12 +366,6 @@ void MainFrame::onDeleteTarget(std::size_t index) {
     registry_.removeTargetAt(found);
     reloadTargets(selectionAfterDelete(index, selectedTarget_));
 }
-
-// The windows behind these commands are not part of this window.
-void MainFrame::openLog() {}
-void MainFrame::openHelp() {}
-void MainFrame::openAbout() {}
-void MainFrame::openServiceDetail(std::size_t) {}
 
 void MainFrame::applyAppearance() {
     // Without a theme registry there is no palette state worth keeping.

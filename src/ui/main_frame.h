@@ -4,6 +4,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,6 +41,7 @@ class MetricCard;
 class PageIndicator;
 class PagerArrowButton;
 class PulseLogo;
+class ServiceDetailPopup;
 class SidebarActionButton;
 class ThemedSeparator;
 class TrayIcon;
@@ -104,10 +106,12 @@ public:
     PagerArrowButton* adapterNextButton() const { return adapterNextButton_; }
     PageIndicator* adapterIndicator() const { return adapterIndicator_; }
     ColorsPopup* colorsPopup() const { return colorsPopup_; }
+    ServiceDetailPopup* detailPopup() const { return openDetailPopup_; }
+    MetricCard* detailCard() const { return openDetailCard_; }
 
 private:
     // The newest stored results of one service; empty without a database or when a row is damaged.
-    std::vector<ScanResult> storedHistory(const std::string& hostname, const std::string& serviceName);
+    std::vector<ScanResult> storedHistory(const std::string& hostname, const std::string& serviceName, int limit);
     void buildSidebar();
     void buildContent();
     void fitInitialSize();
@@ -130,6 +134,9 @@ private:
     void openHelp();
     void openAbout();
     void openServiceDetail(std::size_t cardIndex);
+    void closeServiceDetail();
+    // Before the cards of a target go: no popup may point at them afterwards.
+    void forgetDetailCards();
     void onClose(wxCloseEvent& event);
     void onIconize(wxIconizeEvent& event);
     void onSystemColours(wxSysColourChangedEvent& event);
@@ -152,6 +159,11 @@ private:
     int trayState_ = 0;
     std::unique_ptr<DesktopAlarmOutputs> alarmOutputs_;
     std::unique_ptr<OutageAlarm> alarm_;
+    ServiceDetailPopup* openDetailPopup_ = nullptr;
+    MetricCard* openDetailCard_ = nullptr;
+    ServiceDetailPopup* closingDetailPopup_ = nullptr;
+    MetricCard* lastClosedDetailCard_ = nullptr;
+    std::chrono::steady_clock::time_point lastDetailCloseTime_{};
     MetricCard* uptimeCard_ = nullptr;
     std::int64_t lastUptimeRefresh_ = 0;
     std::vector<MetricCard*> serviceCards_;

@@ -1,0 +1,242 @@
+#include "ui/log_window.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "appearance/dip_scale.h"
+#include "appearance/theme_registry.h"
+#include "i18n/translate.h"
+#include "logging/logger.h"
+#include "ui/controls/themed_button.h"
+#include "ui/controls/themed_scroll_bar.h"
+#include "ui/log_follower.h"
+#include "ui/log_view_scrolling.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kMinimumWidth = 420;
+constexpr int kMinimumHeight = 280;
+constexpr int kWidth = 820;
+constexpr int kHeight = 560;
+
+// Log lines are UTF-8; a line that is not must still be shown rather than dropped.
+wxString decodeLogText(const std::string& text) {
+    wxString decoded = wxString::FromUTF8(text);
+    if (decoded.empty() && !text.empty()) decoded = wxString::From8BitData(text.data(), text.size());
+    return decoded;
+}
+
+int smallerPointSize(const wxFont& font) { return std::max(6, font.GetPointSize() - 1); }
+
+}  // namespace
+
+LogWindow::LogWindow(wxWindow* parent, wxString path)
+    : ThemedDialog(parent, _("Application Log"),
+                   wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER),
+      path_(path.utf8_string()),
+      notice_(tr("--- earlier entries are in the file, not shown here ---\n")),
+      flushTimer_(this) {
+    buildContents();
+    applyTheme();
+    Bind(wxEVT_TIMER, &LogWindow::onFlush, this, flushTimer_.GetId());
+    flushTimer_.Start(kFlushMs);
+    reader_ = std::thread([this] { readFile(); });
+}
+
+LogWindow::~LogWindow() {
+    flushTimer_.Stop();
+    stopReader();
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    pending_.clear();
+}
+
+void LogWindow::stopReader() {
+    {
+        std::lock_guard<std::mutex> lock(stopLock_);
+        stop_ = true;
+    }
+    stopSignal_.notify_all();
+    if (reader_.joinable()) reader_.join();
+}
+
+void LogWindow::buildContents() {
+    const auto d = [this](double length) { return static_cast<int>(appearance::dip(this, length)); };
+    text_ = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
+                           wxTE_MULTILINE | wxTE_READONLY | wxTE_RICH2 | wxBORDER_NONE);
+    hideOwnVerticalScrollBar(*text_);
+    text_->SetFont(wxFont(wxFontInfo(smallerPointSize(GetFont())).Family(wxFONTFAMILY_TELETYPE)));
+    text_->Bind(wxEVT_MOUSEWHEEL, &LogWindow::onWheel, this);
+    scrollBar_ = new ThemedScrollBar(this);
+    scrollBar_->setOnScroll([this](int line) { scrollToLine(line); });
+    scrollBar_->Hide();
+    status_ = new wxStaticText(this, wxID_ANY, "Reading " + wxString::FromUTF8(path_));
+    wxFont statusFont = GetFont();
+    statusFont.SetPointSize(smallerPointSize(statusFont));
+    status_->SetFont(statusFont);
+    clearButton_ = new ThemedButton(this, wxID_CLEAR, _("Clear"));
+    clearButton_->Enable(false);
+    closeButton_ = new ThemedButton(this, wxID_OK, _("Close"));
+    Bind(wxEVT_BUTTON, &LogWindow::onClear, this, wxID_CLEAR);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { finish(wxID_OK); }, wxID_OK);
+
+    auto* viewRow = new wxBoxSizer(wxHORIZONTAL);
+    viewRow->Add(text_, 1, wxEXPAND);
+    viewRow->Add(scrollBar_, 0, wxEXPAND);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer(1);
+    buttons->Add(clearButton_, 0, wxRIGHT, d(8));
+    buttons->Add(closeButton_, 0);
+    buttons->AddStretchSpacer(1);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(viewRow, 1, wxEXPAND | wxTOP, d(16));
+    column->Add(status_, 0, wxEXPAND | wxTOP, d(8));
+    column->Add(buttons, 0, wxEXPAND | wxTOP | wxBOTTOM, d(16));
+    auto* outer = new wxBoxSizer(wxVERTICAL);
+    outer->Add(column, 1, wxEXPAND | wxLEFT | wxRIGHT, d(18));
+    SetSizer(outer);
+    SetMinSize(wxSize(d(kMinimumWidth), d(kMinimumHeight)));
+    SetSize(wxSize(d(kWidth), d(kHeight)));
+    setDefaultButton(closeButton_);
+    Centre();
+}
+
+void LogWindow::applyTheme() {
+    applyChrome();
+    const appearance::Theme& theme = appearance::themeForPainting();
+    text_->SetBackgroundColour(theme.Field());
+    text_->SetForegroundColour(theme.Text());
+    text_->SetDefaultStyle(wxTextAttr(theme.Text(), theme.Field()));
+    status_->SetForegroundColour(theme.MutedText());
+}
+
+void LogWindow::readFile() {
+    LogFollower follower(path_, notice_);
+    hand(follower.readTail());
+    loading_ = false;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(stopLock_);
+            if (stopSignal_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stop_.load(); }))
+                return;
+        }
+        hand(follower.poll());
+    }
+}
+
+void LogWindow::hand(std::vector<std::string> lines) {
+    if (lines.empty()) return;
+    std::lock_guard<std::mutex> lock(pendingLock_);
+    pending_.insert(pending_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
+    // A view that cannot keep up only ever shows the newest lines; waiting ones are no different.
+    if (pending_.size() > kViewLineLimit) {
+        pending_.erase(pending_.begin(), pending_.end() - static_cast<std::ptrdiff_t>(kViewLineLimit));
+        pending_.front() = notice_;
+    }
+}
+
+void LogWindow::onFlush(wxTimerEvent&) {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard<std::mutex> lock(pendingLock_);
+        lines.swap(pending_);
+    }
+    if (!lines.empty()) {
+        append(lines);
+        if (!loading_) clearButton_->Enable(true);
+    }
+    if (loading_ != loadingShown_) {
+        loadingShown_ = loading_;
+        updateStatus();
+        clearButton_->Enable(!loadingShown_ && !text_->IsEmpty());
+    }
+    updateScrollBar(firstVisibleLine(*text_));
+}
+
+void LogWindow::append(const std::vector<std::string>& lines) {
+    std::size_t size = 0;
+    for (const std::string& line : lines) size += line.size();
+    std::string joined;
+    joined.reserve(size);
+    for (const std::string& line : lines) joined += line;
+
+    const int first = firstVisibleLine(*text_);
+    const bool atBottom = first + visibleLines() >= text_->GetNumberOfLines() - 1;
+    text_->AppendText(decodeLogText(joined));
+    const int movedUp = trimView();
+    if (atBottom) scrollToLine(text_->GetNumberOfLines() - visibleLines());
+    else scrollToLine(std::max(0, first - movedUp));
+}
+
+int LogWindow::trimView() {
+    // The text ends in a line feed, so the control counts one empty line more.
+    const int lines = text_->GetNumberOfLines() - 1;
+    const int excess = lines - static_cast<int>(kViewLineLimit);
+    if (excess <= 0) return 0;
+    // The oldest lines give way to the notice that they are only in the file.
+    const long end = text_->XYToPosition(0, excess + 1);
+    if (end <= 0) return 0;
+    text_->Replace(0, end, decodeLogText(notice_));
+    return excess;
+}
+
+void LogWindow::updateStatus() {
+    const wxString path = wxString::FromUTF8(path_);
+    status_->SetLabel((loadingShown_ ? "Reading " : "Watching ") + path);
+}
+
+int LogWindow::visibleLines() const {
+    const int charHeight = text_->GetCharHeight();
+    if (charHeight < 1) return 1;
+    return std::max(1, text_->GetClientSize().y / charHeight);
+}
+
+void LogWindow::scrollToLine(int line) {
+    const int lastTop = std::max(text_->GetNumberOfLines() - visibleLines(), 0);
+    const int clamped = std::clamp(line, 0, lastTop);
+    scrollLineToTop(*text_, clamped);
+    updateScrollBar(clamped);
+}
+
+void LogWindow::updateScrollBar(int firstLine) {
+    const int visible = visibleLines();
+    const int range = text_->GetNumberOfLines();
+    scrollBar_->setScrollbar(firstLine, visible, range, visible);
+    const bool show = visible >= 1 && visible < range;
+    if (show != scrollBar_->IsShown()) {
+        scrollBar_->Show(show);
+        Layout();
+    }
+}
+
+void LogWindow::onWheel(wxMouseEvent& event) {
+    const int delta = event.GetWheelDelta();
+    if (delta <= 0) {
+        event.Skip();
+        return;
+    }
+    scrollToLine(firstVisibleLine(*text_) - event.GetWheelRotation() * event.GetLinesPerAction() / delta);
+}
+
+void LogWindow::onClear(wxCommandEvent&) {
+    text_->Clear();
+    {
+        std::lock_guard<std::mutex> lock(pendingLock_);
+        pending_.clear();
+    }
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+    else if (errno != ENOENT) log(LogLevel::Warn, "The log file %s could not be emptied: %s", path_.c_str(), std::strerror(errno));
+    clearButton_->Enable(false);
+    updateScrollBar(0);
+}
+
+}  // namespace ui

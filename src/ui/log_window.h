@@ -1,0 +1,77 @@
+#pragma once
+
+#include <wx/timer.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/controls/themed_dialog.h"
+
+class wxStaticText;
+class wxTextCtrl;
+
+namespace ui {
+
+class ThemedButton;
+class ThemedScrollBar;
+
+// The application log, live: the tail of the file at opening, then each line the
+// program adds. A thread reads the file; a timer moves what it read into the view in
+// one append per tick. The view keeps the newest lines only; the file keeps them all.
+class LogWindow : public ThemedDialog {
+public:
+    static constexpr int kFlushMs = 100;
+    static constexpr int kPollMs = 250;
+    static constexpr std::size_t kViewLineLimit = 5000;
+
+    LogWindow(wxWindow* parent, wxString path);
+    ~LogWindow() override;
+
+    wxTextCtrl* textView() const { return text_; }
+    ThemedButton* clearButton() const { return clearButton_; }
+    wxStaticText* statusLabel() const { return status_; }
+    ThemedScrollBar* scrollBar() const { return scrollBar_; }
+    bool isLoading() const { return loading_; }
+    // Stops and joins the reader; the destructor does it too.
+    void stopReader();
+    bool readerRunning() const { return reader_.joinable(); }
+
+private:
+    void buildContents();
+    void applyTheme();
+    void readFile();
+    void hand(std::vector<std::string> lines);
+    void onFlush(wxTimerEvent& event);
+    void onClear(wxCommandEvent& event);
+    void onWheel(wxMouseEvent& event);
+    void append(const std::vector<std::string>& lines);
+    // Drops the oldest lines beyond the limit; returns by how many lines the rest moved up.
+    int trimView();
+    void updateStatus();
+    int visibleLines() const;
+    void scrollToLine(int line);
+    void updateScrollBar(int firstLine);
+
+    std::string path_;
+    std::string notice_;
+    wxTextCtrl* text_ = nullptr;
+    ThemedScrollBar* scrollBar_ = nullptr;
+    wxStaticText* status_ = nullptr;
+    ThemedButton* clearButton_ = nullptr;
+    ThemedButton* closeButton_ = nullptr;
+    wxTimer flushTimer_;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> loading_{true};
+    bool loadingShown_ = true;
+    std::mutex stopLock_;
+    std::condition_variable stopSignal_;
+    std::mutex pendingLock_;
+    std::vector<std::string> pending_;
+};
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#include "ui/service_detail_rows.h"
+
+#include <ctime>
+
+#include "i18n/translate.h"
+#include "ui/result_texts.h"
+
+namespace ui {
+
+namespace {
+
+std::string localMinute(std::int64_t seconds) {
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) ? text : "";
+}
+
+std::string countText(std::int32_t count) { return std::to_string(count); }
+
+}  // namespace
+
+std::vector<CardRow> serviceDetailRows(const ServiceStats& stats) {
+    const double uptime = stats.total < 1 ? 0.0 : stats.available * 100.0 / stats.total;
+    std::vector<CardRow> rows = {
+        {tr("Uptime"), percentText(uptime)},
+        {tr("Fastest"), millisecondsText(stats.fastestMs)},
+        {tr("Slowest"), millisecondsText(stats.slowestMs)},
+        {tr("Timed out"), countText(stats.timeouts)},
+        {tr("Refused"), countText(stats.refused)},
+        {tr("Errors"), countText(stats.errors)},
+    };
+    if (stats.lastAvailableAt > 0) rows.push_back({tr("Last answered"), localMinute(stats.lastAvailableAt)});
+    return rows;
+}
+
+std::string averageSubtitle(const ServiceStats& stats) { return trFormat("average of %d checks", stats.total); }
+
+}  // namespace ui

@@ -1,0 +1,144 @@
+// Pictures of the windows the main window opens: the service detail popup half-way
+// through its zoom and fully open, and the log, help and about windows.
+// Usage: window_screenshots DATABASE LOGFILE THEME OUTDIR
+#include <wx/app.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "appearance/fonts.h"
+#include "appearance/theme_registry.h"
+#include "logging/console_logger.h"
+#include "logging/logger.h"
+#include "scheduling/clock.h"
+#include "storage/database_manager.h"
+#include "storage/target_registry.h"
+#include "ui/about_window.h"
+#include "ui/help_window.h"
+#include "ui/log_window.h"
+#include "ui/main_frame.h"
+#include "ui/metric_card.h"
+#include "ui/service_detail_popup.h"
+#include "window_snapshot.h"
+
+namespace {
+
+bool settleUntil(const std::function<bool()>& condition, int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        wxTheApp->Yield(true);
+        wxMilliSleep(2);
+    }
+    return true;
+}
+
+void settle(int milliseconds) {
+    settleUntil([] { return false; }, milliseconds);
+}
+
+class ScreenshotApp : public wxApp {
+public:
+    bool OnInit() override {
+        Logger::instance().addSink(std::make_shared<ConsoleLogger>(false));
+        if (argc != 5) {
+            log(LogLevel::Error, "usage: window_screenshots DATABASE LOGFILE THEME OUTDIR");
+            return false;
+        }
+        logFile_ = argv[2];
+        out_ = argv[4];
+        wxInitAllImageHandlers();
+        appearance::setUpFonts();
+        themes_ = std::make_unique<appearance::ThemeRegistry>();
+        appearance::selectTheme(std::atoi(argv[3].utf8_str()));
+        themeName_ = wxString::FromUTF8(appearance::currentTheme()->Name()).Lower();
+        database_ = std::make_shared<DatabaseManager>();
+        if (!database_->open(argv[1].utf8_string())) return false;
+        registry_.load(database_);
+        return true;
+    }
+
+    int OnRun() override {
+        auto* frame = new ui::MainFrame(nullptr, database_, registry_, systemClock());
+        frame->SetPosition(wxPoint(20, 20));
+        frame->Show();
+        settle(800);
+        int failures = 0;
+        const auto save = [&](wxWindow& window, const char* name) {
+            const wxString path = wxFileName(out_, wxString(name) + "-" + themeName_, "png").GetFullPath();
+            if (gallery::saveWindowSnapshot(window, path)) log(LogLevel::Info, "%s", path.utf8_str().data());
+            else ++failures;
+        };
+
+        if (frame->serviceCards().empty()) {
+            log(LogLevel::Error, "window_screenshots: the selected host has no service cards");
+            return 1;
+        }
+        ui::MetricCard* card = frame->serviceCards().front();
+        wxUIActionSimulator input;
+        input.MouseMove(card->GetScreenRect().GetPosition() + wxPoint(card->GetSize().x / 2, card->GetSize().y / 2));
+        settle(100);
+        input.MouseClick();
+        if (!settleUntil([&] { return frame->detailPopup() && frame->detailPopup()->transition().progress() >= 0.12; },
+                         3000)) {
+            log(LogLevel::Error, "window_screenshots: the detail popup did not start opening");
+            ++failures;
+        } else {
+            save(*frame, "detail-popup-opening");
+        }
+        settleUntil([&] { return frame->detailPopup() && !frame->detailPopup()->transition().isRunning(); }, 3000);
+        settle(300);
+        if (frame->detailPopup()) {
+            save(*frame, "detail-popup-open");
+            save(*frame->detailPopup(), "detail-popup");
+        }
+        input.MouseMove(frame->GetScreenRect().GetBottomRight() - wxPoint(30, 30));
+        settle(50);
+        input.MouseClick();
+        settle(600);
+
+        const auto shoot = [&](wxWindow* window, const char* name) {
+            window->Show();
+            window->Raise();
+            settle(700);
+            save(*window, name);
+            window->Destroy();
+            settle(50);
+        };
+        shoot(new ui::LogWindow(frame, logFile_), "log-window");
+        auto* help = new ui::HelpWindow(frame);
+        if (help->isLoaded()) {
+            shoot(help, "help-window");
+        } else {
+            help->Destroy();
+            ++failures;
+        }
+        shoot(new ui::AboutWindow(frame), "about-window");
+        frame->Destroy();
+        settle(100);
+        return failures == 0 ? 0 : 1;
+    }
+
+    int OnExit() override {
+        themes_.reset();
+        return wxApp::OnExit();
+    }
+
+private:
+    wxString logFile_;
+    wxString out_;
+    wxString themeName_;
+    std::unique_ptr<appearance::ThemeRegistry> themes_;
+    std::shared_ptr<DatabaseManager> database_;
+    TargetRegistry registry_;
+};
+
+}  // namespace
+
+wxIMPLEMENT_APP(ScreenshotApp);
