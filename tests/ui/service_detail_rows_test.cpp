@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ui/service_detail_rows.h"
+
+namespace {
+
+TEST(ServiceDetailRows, SevenRowsInOrderWhenTheServiceEverAnswered) {
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    ServiceStats stats;
+    stats.total = 8;
+    stats.available = 5;
+    stats.timeouts = 2;
+    stats.refused = 1;
+    stats.errors = 0;
+    stats.fastestMs = 4;
+    stats.averageMs = 9;
+    stats.slowestMs = 31;
+    stats.lastAvailableAt = 1'800'000'000;
+    stats.hasData = true;
+    const std::vector<ui::CardRow> expected = {
+        {"Uptime", "62.5%"}, {"Fastest", "4 ms"}, {"Slowest", "31 ms"},
+        {"Timed out", "2"},   {"Refused", "1"},    {"Errors", "0"},
+        {"Last answered", "2027-01-15 08:00"},
+    };
+    EXPECT_EQ(ui::serviceDetailRows(stats), expected);
+    EXPECT_EQ(ui::averageSubtitle(stats), "average of 8 checks");
+}
+
+TEST(ServiceDetailRows, AServiceThatNeverAnsweredHasNoLastAnsweredRowAndNoLatencies) {
+    ServiceStats stats;
+    stats.total = 3;
+    stats.timeouts = 3;
+    stats.hasData = true;
+    const auto rows = ui::serviceDetailRows(stats);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[0].value, "0.0%");
+    EXPECT_EQ(rows[1].value, "--");
+    EXPECT_EQ(rows[2].value, "--");
+    EXPECT_EQ(rows[3].value, "3");
+}
+
+}  // namespace
