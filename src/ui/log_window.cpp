@@ -17,7 +17,7 @@
 #include "ui/controls/themed_button.h"
 #include "ui/controls/themed_scroll_bar.h"
 #include "ui/log_follower.h"
-#include "ui/log_view_scrolling.h"
+#include "ui/log_text_view.h"
 
 namespace ui {
 
@@ -27,13 +27,6 @@ constexpr int kMinimumWidth = 420;
 constexpr int kMinimumHeight = 280;
 constexpr int kWidth = 820;
 constexpr int kHeight = 560;
-
-// Log lines are UTF-8; a line that is not must still be shown rather than dropped.
-wxString decodeLogText(const std::string& text) {
-    wxString decoded = wxString::FromUTF8(text);
-    if (decoded.empty() && !text.empty()) decoded = wxString::From8BitData(text.data(), text.size());
-    return decoded;
-}
 
 int smallerPointSize(const wxFont& font) { return std::max(6, font.GetPointSize() - 1); }
 
@@ -75,8 +68,16 @@ void LogWindow::buildContents() {
     hideOwnVerticalScrollBar(*text_);
     text_->SetFont(wxFont(wxFontInfo(smallerPointSize(GetFont())).Family(wxFONTFAMILY_TELETYPE)));
     text_->Bind(wxEVT_MOUSEWHEEL, &LogWindow::onWheel, this);
+    // Keys scroll the view in the toolkit's own way; look where they left it.
+    text_->Bind(wxEVT_KEY_UP, [this](wxKeyEvent& event) {
+        event.Skip();
+        onUserScrolled();
+    });
     scrollBar_ = new ThemedScrollBar(this);
-    scrollBar_->setOnScroll([this](int line) { scrollToLine(line); });
+    scrollBar_->setOnScroll([this](int line) {
+        scrollToLine(line);
+        followingEnd_ = line + visibleLines() >= text_->GetNumberOfLines() - 1;
+    });
     scrollBar_->Hide();
     status_ = new wxStaticText(this, wxID_ANY, "Reading " + wxString::FromUTF8(path_));
     wxFont statusFont = GetFont();
@@ -158,7 +159,17 @@ void LogWindow::onFlush(wxTimerEvent&) {
         updateStatus();
         clearButton_->Enable(!loadingShown_ && !text_->IsEmpty());
     }
-    updateScrollBar(firstVisibleLine(*text_));
+    const int first = firstVisibleLine(*text_);
+    // A scroll asked for before the view's layout was done can get lost in it; ask again.
+    if (followingEnd_ && first + visibleLines() < text_->GetNumberOfLines() - 1) {
+        scrollToLine(text_->GetNumberOfLines() - visibleLines());
+        return;
+    }
+    updateScrollBar(first);
+}
+
+void LogWindow::onUserScrolled() {
+    followingEnd_ = firstVisibleLine(*text_) + visibleLines() >= text_->GetNumberOfLines() - 1;
 }
 
 void LogWindow::append(const std::vector<std::string>& lines) {
@@ -169,11 +180,10 @@ void LogWindow::append(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) joined += line;
 
     const int first = firstVisibleLine(*text_);
-    const bool atBottom = first + visibleLines() >= text_->GetNumberOfLines() - 1;
-    text_->AppendText(decodeLogText(joined));
+    appendText(*text_, joined);
     const int movedUp = trimView();
-    if (atBottom) scrollToLine(text_->GetNumberOfLines() - visibleLines());
-    else scrollToLine(std::max(0, first - movedUp));
+    if (followingEnd_) scrollToLine(text_->GetNumberOfLines() - visibleLines());
+    else if (movedUp > 0) scrollToLine(std::max(0, first - movedUp));
 }
 
 int LogWindow::trimView() {
@@ -182,9 +192,7 @@ int LogWindow::trimView() {
     const int excess = lines - static_cast<int>(kViewLineLimit);
     if (excess <= 0) return 0;
     // The oldest lines give way to the notice that they are only in the file.
-    const long end = text_->XYToPosition(0, excess + 1);
-    if (end <= 0) return 0;
-    text_->Replace(0, end, decodeLogText(notice_));
+    replaceLeadingLines(*text_, excess + 1, notice_);
     return excess;
 }
 
@@ -223,7 +231,9 @@ void LogWindow::onWheel(wxMouseEvent& event) {
         event.Skip();
         return;
     }
-    scrollToLine(firstVisibleLine(*text_) - event.GetWheelRotation() * event.GetLinesPerAction() / delta);
+    const int top = firstVisibleLine(*text_) - event.GetWheelRotation() * event.GetLinesPerAction() / delta;
+    scrollToLine(top);
+    followingEnd_ = top + visibleLines() >= text_->GetNumberOfLines() - 1;
 }
 
 void LogWindow::onClear(wxCommandEvent&) {
@@ -236,6 +246,7 @@ void LogWindow::onClear(wxCommandEvent&) {
     if (fd >= 0) ::close(fd);
     else if (errno != ENOENT) log(LogLevel::Warn, "The log file %s could not be emptied: %s", path_.c_str(), std::strerror(errno));
     clearButton_->Enable(false);
+    followingEnd_ = true;
     updateScrollBar(0);
 }
 

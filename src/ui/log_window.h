@@ -53,6 +53,7 @@ private:
     int trimView();
     void updateStatus();
     int visibleLines() const;
+    void onUserScrolled();
     void scrollToLine(int line);
     void updateScrollBar(int firstLine);
 
@@ -72,6 +73,9 @@ private:
     std::condition_variable stopSignal_;
     std::mutex pendingLock_;
     std::vector<std::string> pending_;
+    // Whether the view keeps the newest line in sight. The view's own first line is no
+    // guide right after an append: it scrolls once its layout is done, later.
+    bool followingEnd_ = true;
 };
 
 }  // namespace ui

@@ -1,5 +1,5 @@
 // A multi-line wxTextCtrl on GTK is a GtkTextView inside a GtkScrolledWindow.
-#include "ui/log_view_scrolling.h"
+#include "ui/log_text_view.h"
 
 #include <gtk/gtk.h>
 #include <wx/textctrl.h>
@@ -24,6 +24,36 @@ void hideOwnVerticalScrollBar(wxTextCtrl& text) {
     if (!widget || !GTK_IS_SCROLLED_WINDOW(widget)) return;
     // External: no bar of its own, yet the view keeps its size and stays scrollable.
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(widget), GTK_POLICY_AUTOMATIC, GTK_POLICY_EXTERNAL);
+}
+
+void appendText(wxTextCtrl& text, const std::string& utf8) {
+    GtkTextView* view = textViewOf(text);
+    if (!view) return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter end;
+    gtk_text_buffer_get_end_iter(buffer, &end);
+    if (g_utf8_validate(utf8.data(), static_cast<gssize>(utf8.size()), nullptr)) {
+        gtk_text_buffer_insert(buffer, &end, utf8.data(), static_cast<gint>(utf8.size()));
+        return;
+    }
+    // The buffer takes UTF-8 only; other bytes are shown as Latin-1 rather than lost.
+    gchar* converted = g_convert(utf8.data(), static_cast<gssize>(utf8.size()), "UTF-8", "ISO-8859-1", nullptr,
+                                 nullptr, nullptr);
+    if (converted) gtk_text_buffer_insert(buffer, &end, converted, -1);
+    g_free(converted);
+}
+
+void replaceLeadingLines(wxTextCtrl& text, int lines, const std::string& utf8) {
+    GtkTextView* view = textViewOf(text);
+    if (!view || lines < 1) return;
+    GtkTextBuffer* buffer = gtk_text_view_get_buffer(view);
+    GtkTextIter start;
+    GtkTextIter end;
+    gtk_text_buffer_get_start_iter(buffer, &start);
+    gtk_text_buffer_get_iter_at_line(buffer, &end, lines);
+    gtk_text_buffer_delete(buffer, &start, &end);
+    gtk_text_buffer_get_start_iter(buffer, &start);
+    gtk_text_buffer_insert(buffer, &start, utf8.data(), static_cast<gint>(utf8.size()));
 }
 
 int firstVisibleLine(wxTextCtrl& text) {

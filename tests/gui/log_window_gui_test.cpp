@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+
+#include "logging/file_logger.h"
+#include "support/program_runner.h"
+#include "themed_gui_environment.h"
+#include "ui/controls/themed_button.h"
+#include "ui/log_text_view.h"
+#include "ui/log_window.h"
+
+namespace {
+
+using themed_gui::pump;
+using themed_gui::pumpUntil;
+
+const std::string kNotice = "--- earlier entries are in the file, not shown here ---";
+
+std::string numbered(int first, int count, std::size_t width = 0) {
+    std::string text;
+    for (int i = first; i < first + count; ++i) {
+        std::string line = "line " + std::to_string(i);
+        if (width > line.size() + 1) line.resize(width - 1, '.');
+        text += line + "\n";
+    }
+    return text;
+}
+
+std::vector<std::string> viewLines(const ui::LogWindow& window) {
+    const std::string text = window.textView()->GetValue().utf8_string();
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+class LogWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (window) window->Destroy();
+        pump(30);
+    }
+    std::string path() const { return (folder.path() / "skerrywatch.log").string(); }
+    void write(const std::string& text) { std::ofstream(path(), std::ios::app | std::ios::binary) << text; }
+    void open() {
+        window = new ui::LogWindow(nullptr, wxString::FromUTF8(path()));
+        window->Show();
+        ASSERT_TRUE(pumpUntil([&] { return !window->isLoading(); }));
+        pump(2 * ui::LogWindow::kFlushMs);
+    }
+
+    testsupport::TempDir folder;
+    ui::LogWindow* window = nullptr;
+};
+
+TEST_F(LogWindowTest, ALargeFileOpensWithTheNoticeAndTheLast500Lines) {
+    write(numbered(0, 100000, 100));
+    open();
+    const auto lines = viewLines(*window);
+    ASSERT_EQ(lines.size(), 501u);
+    EXPECT_EQ(lines.front(), kNotice);
+    EXPECT_EQ(lines[1].substr(0, 11), "line 99500.");
+    EXPECT_EQ(lines[1].size(), 99u) << "the first line shown is complete";
+    EXPECT_EQ(lines.back().substr(0, 11), "line 99999.");
+    EXPECT_EQ(window->statusLabel()->GetLabel(), wxString::FromUTF8("Watching " + path()));
+    EXPECT_TRUE(window->clearButton()->IsEnabled());
+}
+
+TEST_F(LogWindowTest, ASmallFileAndOneOfExactlyTheTailSizeAreShownWhole) {
+    write(numbered(0, 100));
+    open();
+    auto lines = viewLines(*window);
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines.front(), "line 0");
+    window->Destroy();
+    window = nullptr;
+
+    std::filesystem::remove(path());
+    write(numbered(0, 256, 1024));
+    ASSERT_EQ(std::filesystem::file_size(path()), 262144u);
+    open();
+    lines = viewLines(*window);
+    ASSERT_EQ(lines.size(), 256u);
+    EXPECT_EQ(lines.front().substr(0, 7), "line 0.");
+}
+
+TEST_F(LogWindowTest, ClearEmptiesTheViewAndTheFileAndLaterLinesAppearAgain) {
+    write(numbered(0, 20));
+    open();
+    ASSERT_EQ(viewLines(*window).size(), 20u);
+    window->clearButton()->click();
+    EXPECT_TRUE(window->textView()->IsEmpty());
+    EXPECT_EQ(std::filesystem::file_size(path()), 0u);
+    EXPECT_FALSE(window->clearButton()->IsEnabled());
+
+    FileLogger logger(path());
+    logger.write(1, "after the clear");
+    ASSERT_TRUE(pumpUntil([&] { return viewLines(*window) == std::vector<std::string>{"after the clear"}; }));
+    EXPECT_TRUE(window->clearButton()->IsEnabled());
+}
+
+TEST_F(LogWindowTest, ADeletedFileThatTheLoggerRecreatesIsFollowedFromItsStart) {
+    FileLogger logger(path());
+    logger.write(1, "before");
+    open();
+    ASSERT_EQ(viewLines(*window), std::vector<std::string>{"before"});
+    std::filesystem::remove(path());
+    pump(2 * ui::LogWindow::kPollMs);
+    logger.write(1, "first of the new file");
+    logger.write(1, "second of the new file");
+    ASSERT_TRUE(pumpUntil([&] {
+        return viewLines(*window) == std::vector<std::string>{"before", "first of the new file", "second of the new file"};
+    }));
+}
+
+TEST_F(LogWindowTest, AFastGrowingFileKeepsTheViewBoundedAndAtItsNewestLine) {
+    write(numbered(0, 10));
+    open();
+    FileLogger logger(path());
+    for (int i = 0; i < 12000; ++i) logger.write(1, "burst " + std::to_string(i));
+    ASSERT_TRUE(pumpUntil([&] {
+        const auto lines = viewLines(*window);
+        return !lines.empty() && lines.back() == "burst 11999";
+    }, 10000));
+    const auto lines = viewLines(*window);
+    EXPECT_LE(lines.size(), ui::LogWindow::kViewLineLimit);
+    EXPECT_EQ(lines.front(), kNotice);
+    ASSERT_TRUE(pumpUntil([&] {
+        const int visible = window->textView()->GetClientSize().y / window->textView()->GetCharHeight();
+        return ui::firstVisibleLine(*window->textView()) + visible >= window->textView()->GetNumberOfLines() - 1;
+    })) << "the newest line stays in view";
+}
+
+TEST_F(LogWindowTest, AMissingFileIsWatchedUntilItAppears) {
+    open();
+    EXPECT_TRUE(window->textView()->IsEmpty());
+    EXPECT_EQ(window->statusLabel()->GetLabel(), wxString::FromUTF8("Watching " + path()));
+    write("appeared\n");
+    ASSERT_TRUE(pumpUntil([&] { return viewLines(*window) == std::vector<std::string>{"appeared"}; }));
+}
+
+TEST_F(LogWindowTest, ClosingStopsTheReader) {
+    write(numbered(0, 10));
+    open();
+    ASSERT_TRUE(window->readerRunning());
+    auto stopped = std::async(std::launch::async, [this] { window->stopReader(); });
+    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(window->readerRunning());
+}
+
+}  // namespace
