@@ -150,6 +150,13 @@ void LogWindow::onFlush(wxTimerEvent&) {
         std::lock_guard<std::mutex> lock(pendingLock_);
         lines.swap(pending_);
     }
+    // The view lays out every line it takes, which the interface thread pays for. Past
+    // the opening tail, a flood shows its newest lines only, after the notice that the
+    // rest is in the file.
+    if (!loadingShown_ && lines.size() > kFlushLineLimit) {
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kFlushLineLimit));
+        lines.front() = notice_;
+    }
     if (!lines.empty()) {
         append(lines);
         if (!loading_) clearButton_->Enable(true);

@@ -27,6 +27,8 @@ public:
     static constexpr int kFlushMs = 100;
     static constexpr int kPollMs = 250;
     static constexpr std::size_t kViewLineLimit = 5000;
+    // At most this many new lines reach the view in one tick once the tail is shown.
+    static constexpr std::size_t kFlushLineLimit = 250;
 
     LogWindow(wxWindow* parent, wxString path);
     ~LogWindow() override;

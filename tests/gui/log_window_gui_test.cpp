@@ -3,6 +3,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -123,7 +124,7 @@ TEST_F(LogWindowTest, ADeletedFileThatTheLoggerRecreatesIsFollowedFromItsStart) 
     }));
 }
 
-TEST_F(LogWindowTest, AFastGrowingFileKeepsTheViewBoundedAndAtItsNewestLine) {
+TEST_F(LogWindowTest, AFloodShowsItsNewestLinesAndKeepsTheNewestInView) {
     write(numbered(0, 10));
     open();
     FileLogger logger(path());
@@ -132,13 +133,37 @@ TEST_F(LogWindowTest, AFastGrowingFileKeepsTheViewBoundedAndAtItsNewestLine) {
         const auto lines = viewLines(*window);
         return !lines.empty() && lines.back() == "burst 11999";
     }, 10000));
+    // The flood shows its newest lines after the notice that the others are in the file.
+    // The reader may see the burst in more than one piece; each piece is cut alike.
     const auto lines = viewLines(*window);
-    EXPECT_LE(lines.size(), ui::LogWindow::kViewLineLimit);
-    EXPECT_EQ(lines.front(), kNotice);
+    ASSERT_GT(lines.size(), 11u);
+    EXPECT_EQ(lines[9], "line 9");
+    EXPECT_EQ(lines[10], kNotice);
+    const auto notices = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), kNotice));
+    EXPECT_LE(lines.size(), 10 + notices * ui::LogWindow::kFlushLineLimit);
     ASSERT_TRUE(pumpUntil([&] {
         const int visible = window->textView()->GetClientSize().y / window->textView()->GetCharHeight();
         return ui::firstVisibleLine(*window->textView()) + visible >= window->textView()->GetNumberOfLines() - 1;
     })) << "the newest line stays in view";
+}
+
+TEST_F(LogWindowTest, PastItsLimitTheViewDropsItsOldestLinesForTheNotice) {
+    open();
+    FileLogger logger(path());
+    int next = 0;
+    // Batches small enough to be shown whole, until more lines came than the view keeps.
+    while (next < static_cast<int>(ui::LogWindow::kViewLineLimit) + 300) {
+        for (std::size_t i = 0; i + 10 < ui::LogWindow::kFlushLineLimit; ++i) logger.write(1, "kept " + std::to_string(next++));
+        const std::string last = "kept " + std::to_string(next - 1);
+        ASSERT_TRUE(pumpUntil([&] {
+            const auto lines = viewLines(*window);
+            return !lines.empty() && lines.back() == last;
+        }));
+    }
+    const auto lines = viewLines(*window);
+    ASSERT_EQ(lines.size(), ui::LogWindow::kViewLineLimit);
+    EXPECT_EQ(lines[0], kNotice);
+    EXPECT_EQ(lines[1], "kept " + std::to_string(next - static_cast<int>(ui::LogWindow::kViewLineLimit) + 1));
 }
 
 TEST_F(LogWindowTest, AMissingFileIsWatchedUntilItAppears) {
