@@ -23,7 +23,8 @@ run: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Pictures of the main window in the five themes, in $(BUILD_DIR)/screenshots.
+# Pictures of the main window in the five themes and of the windows it opens, in
+# $(BUILD_DIR)/screenshots.
 screenshots: build
 	scripts/screenshots $(BUILD_DIR)
 

@@ -5,6 +5,7 @@
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/uiaction.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -85,13 +86,21 @@ public:
         input.MouseMove(card->GetScreenRect().GetPosition() + wxPoint(card->GetSize().x / 2, card->GetSize().y / 2));
         settle(100);
         input.MouseClick();
-        if (!settleUntil([&] { return frame->detailPopup() && frame->detailPopup()->transition().progress() >= 0.12; },
-                         3000)) {
-            log(LogLevel::Error, "window_screenshots: the detail popup did not start opening");
-            ++failures;
-        } else {
+        // The run goes on inside the event loop, so it is caught from a timer there.
+        bool caught = false;
+        wxTimer watch;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            const ui::ServiceDetailPopup* popup = frame->detailPopup();
+            if (caught || !popup || popup->transition().progress() < 0.12) return;
+            caught = true;
             save(*frame, "detail-popup-opening");
+        });
+        watch.Start(4);
+        if (!settleUntil([&] { return caught; }, 3000)) {
+            log(LogLevel::Error, "window_screenshots: the detail popup was not caught opening");
+            ++failures;
         }
+        watch.Stop();
         settleUntil([&] { return frame->detailPopup() && !frame->detailPopup()->transition().isRunning(); }, 3000);
         settle(300);
         if (frame->detailPopup()) {
