@@ -2,6 +2,8 @@
 
 #include <wx/bitmap.h>
 
+#include "ui/controls/pixel_rect.h"
+
 class wxWindow;
 
 namespace ui {
@@ -12,5 +14,9 @@ wxBitmap drawWindowPicture(wxWindow& window);
 
 // Lets every pointer event through the window to whatever lies below it.
 void letPointerPassThrough(wxWindow& window);
+
+// Makes only the part of the window inside the rectangle (window pixels) exist on the
+// screen; what lies below shows through the rest. Takes effect at once, unlike a resize.
+void limitWindowShape(wxWindow& window, const PixelRect& visible);
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -57,6 +58,20 @@ void letPointerPassThrough(wxWindow& window) {
     cairo_region_t* nothing = cairo_region_create();
     gdk_window_input_shape_combine_region(gdkWindow, nothing, 0, 0);
     cairo_region_destroy(nothing);
+}
+
+
+
+void limitWindowShape(wxWindow& window, const PixelRect& visible) {
+    auto* widget = static_cast<GtkWidget*>(window.GetHandle());
+    if (!widget) return;
+    gtk_widget_realize(widget);
+    GdkWindow* gdkWindow = gtk_widget_get_window(widget);
+    if (!gdkWindow) return;
+    const cairo_rectangle_int_t rect{visible.x, visible.y, std::max(visible.width, 1), std::max(visible.height, 1)};
+    cairo_region_t* region = cairo_region_create_rectangle(&rect);
+    gdk_window_shape_combine_region(gdkWindow, region, 0, 0);
+    cairo_region_destroy(region);
 }
 
 }  // namespace ui

@@ -19,7 +19,9 @@ constexpr int kOffScreen = -30000;
 
 }  // namespace
 
-// A borderless popup that only shows the picture scaled to its own size.
+// A borderless popup over the whole area of a run. It shows the picture scaled into
+// one rectangle and is shaped to that rectangle, so the windows below show around it;
+// the shape changes at once where a resize of the window would lag a frame behind.
 class ZoomStandIn : public wxPopupWindow {
 public:
     explicit ZoomStandIn(wxWindow* parent) : wxPopupWindow(parent, wxBORDER_NONE) {
@@ -27,24 +29,40 @@ public:
         Bind(wxEVT_PAINT, &ZoomStandIn::onPaint, this);
         letPointerPassThrough(*this);
     }
-    void setPicture(const wxBitmap& picture) {
-        picture_ = picture;
+    void setPicture(const wxBitmap& picture) { picture_ = picture; }
+    // `frame` in window pixels.
+    void showFrame(const PixelRect& frame) {
+        frame_ = frame;
+        limitWindowShape(*this, frame);
         Refresh(false);
+        Update();
     }
 
 private:
     void onPaint(wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);
-        const wxSize size = GetClientSize();
-        if (!picture_.IsOk() || size.x < 1 || size.y < 1) return;
+        if (!picture_.IsOk() || frame_.width < 1 || frame_.height < 1) return;
         const std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
         if (!gc) return;
         gc->SetInterpolationQuality(wxINTERPOLATION_GOOD);
-        gc->DrawBitmap(picture_, 0, 0, size.x, size.y);
+        gc->DrawBitmap(picture_, frame_.x, frame_.y, frame_.width, frame_.height);
     }
 
     wxBitmap picture_;
+    PixelRect frame_;
 };
+
+namespace {
+
+PixelRect unionOf(const PixelRect& a, const PixelRect& b) {
+    const int left = std::min(a.x, b.x);
+    const int top = std::min(a.y, b.y);
+    const int right = std::max(a.x + a.width, b.x + b.width);
+    const int bottom = std::max(a.y + a.height, b.y + b.height);
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
 
 WinZoomTransition::WinZoomTransition() : timer_(this) {
     Bind(wxEVT_TIMER, &WinZoomTransition::onTimer, this, timer_.GetId());
@@ -126,13 +144,16 @@ void WinZoomTransition::onTimer(wxTimerEvent&) {
 void WinZoomTransition::showFrame(double eased) {
     if (!standIn_ || !picture_.IsOk()) return;
     const ZoomFrame frame = zoomFrame(from_, to_, eased);
-    const PixelRect& r = frame.destination;
-    standIn_->SetSize(r.x, r.y, std::max(r.width, 1), std::max(r.height, 1));
+    if (!standIn_->IsShown()) {
+        const PixelRect bounds = unionOf(from_, to_);
+        standIn_->SetSize(bounds.x, bounds.y, bounds.width, bounds.height);
+        bounds_ = bounds;
+    }
     if (standIn_->CanSetTransparent()) standIn_->SetTransparent(static_cast<wxByte>(frame.opacity));
+    const PixelRect& r = frame.destination;
+    standIn_->showFrame({r.x - bounds_.x, r.y - bounds_.y, r.width, r.height});
     if (!standIn_->IsShown()) standIn_->Show();
     standIn_->Raise();
-    standIn_->Refresh(false);
-    standIn_->Update();
 }
 
 void WinZoomTransition::finish() {

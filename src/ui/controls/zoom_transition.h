@@ -56,6 +56,7 @@ private:
     std::chrono::steady_clock::time_point startTime_;
     PixelRect from_;
     PixelRect to_;
+    PixelRect bounds_;  // the stand-in's place: both rectangles
     wxWindow* window_ = nullptr;
     wxWeakRef<ZoomStandIn> standIn_;
     wxBitmap picture_;
