@@ -163,7 +163,7 @@ private:
     MetricCard* openDetailCard_ = nullptr;
     ServiceDetailPopup* closingDetailPopup_ = nullptr;
     MetricCard* lastClosedDetailCard_ = nullptr;
-    std::chrono::steady_clock::time_point lastDetailCloseTime_{};
+    PopupReopenGuard detailReopenGuard_{std::chrono::milliseconds(250)};
     MetricCard* uptimeCard_ = nullptr;
     std::int64_t lastUptimeRefresh_ = 0;
     std::vector<MetricCard*> serviceCards_;

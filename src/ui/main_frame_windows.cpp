@@ -26,7 +26,6 @@ namespace ui {
 namespace {
 
 constexpr int kDetailHistoryLength = 300;
-constexpr auto kDetailReopenGuard = std::chrono::milliseconds(250);
 
 // The online guide: the website without trailing slashes, then "/help".
 wxString onlineHelpAddress() {
@@ -44,7 +43,7 @@ void MainFrame::openServiceDetail(std::size_t cardIndex) {
         closeServiceDetail();
         return;
     }
-    if (card == lastClosedDetailCard_ && clock_.steadyNow() - lastDetailCloseTime_ < kDetailReopenGuard) return;
+    if (card == lastClosedDetailCard_ && !detailReopenGuard_.mayOpen(clock_.steadyNow())) return;
     closeServiceDetail();
     if (closingDetailPopup_) {
         closingDetailPopup_->Destroy();
@@ -90,7 +89,7 @@ void MainFrame::closeServiceDetail() {
     lastClosedDetailCard_ = card;
     openDetailPopup_ = nullptr;
     openDetailCard_ = nullptr;
-    lastDetailCloseTime_ = clock_.steadyNow();
+    detailReopenGuard_.noteClosed(clock_.steadyNow());
     popup->Dismiss();
     if (closingDetailPopup_) closingDetailPopup_->Destroy();
     closingDetailPopup_ = popup;
