@@ -2,7 +2,12 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
 
 #include "logging/logger.h"
 #include "storage/sqlite_statement.h"
@@ -26,6 +31,28 @@ void createPrivateFile(const std::string& path) {
     if (fd >= 0) ::close(fd);
 }
 
+// A copy that ran while the database was read-only leaves its -wal and -shm with
+// that mode; once the database can be written again they would still fail every
+// save. No other copy can be using them (the single-instance lock), so they are
+// made writable again, and a -shm that cannot be is removed: SQLite rebuilds it
+// from the log. The -wal may hold committed rows and is never removed.
+void repairSideFiles(const std::string& path) {
+    if (path.empty() || path == ":memory:" || ::access(path.c_str(), W_OK) != 0) return;
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string side = path + suffix;
+        if (::access(side.c_str(), F_OK) != 0 || ::access(side.c_str(), W_OK) == 0) continue;
+        if (::chmod(side.c_str(), 0600) == 0 && ::access(side.c_str(), W_OK) == 0) {
+            log(LogLevel::Warn, "Made %s writable again", side.c_str());
+            continue;
+        }
+        if (std::string_view(suffix) == "-shm" && ::unlink(side.c_str()) == 0) {
+            log(LogLevel::Warn, "Removed %s, which could not be written", side.c_str());
+            continue;
+        }
+        log(LogLevel::Error, "%s cannot be written: %s", side.c_str(), std::strerror(errno));
+    }
+}
+
 }  // namespace
 
 DatabaseManager::~DatabaseManager() { close(); }
@@ -34,6 +61,7 @@ bool DatabaseManager::open(const std::string& path) {
     std::lock_guard lock(mutex_);
     close();
     createPrivateFile(path);
+    repairSideFiles(path);
     sqlite3* connection = nullptr;
     // Our own lock serialises every use of the connection, so SQLite's is not needed.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
@@ -60,6 +88,9 @@ bool DatabaseManager::open(const std::string& path) {
     exec("PRAGMA wal_autocheckpoint=256;");
     exec("PRAGMA journal_size_limit=1048576;");
     log(LogLevel::Info, "Database opened: %s", path.c_str());
+    if (sqlite3_db_readonly(db_, "main") == 1)
+        log(LogLevel::Error, "Database %s is read-only: scan results cannot be saved until it can be written",
+            path.c_str());
     return true;
 }
 
