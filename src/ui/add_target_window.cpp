@@ -169,7 +169,7 @@ void AddTargetWindow::buildMonitoringSection(wxSizer& column) {
     alarmModeChoice_->Append(_("Use global"));
     alarmModeChoice_->Append(_("Play on every detected outage"));
     alarmModeChoice_->Append(_("Play once when first outage detected"));
-    alarmModeChoice_->Append("Play always after 3 consecutive timeouts");
+    alarmModeChoice_->Append(_("Play always after 3 consecutive timeouts"));
     alarmModeChoice_->SetSelection(0);
 
     auto* periodRow = new wxBoxSizer(wxHORIZONTAL);
