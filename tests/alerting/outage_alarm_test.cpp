@@ -209,6 +209,27 @@ TEST_F(OutageAlarmTest, DisabledAndDeletedTargetsAreClearedByTheNextBatch) {
     EXPECT_EQ(alarm.outageCount(), 1u);
 }
 
+TEST_F(OutageAlarmTest, OncePerOutageAnnouncesAgainWhenATargetComesBackStillDown) {
+    // Disabled, then deleted: either way the outage ends with the target, so the
+    // first time-out after it returns starts a new, announced outage.
+    const std::vector<Target> gone[] = {{target("alpha", -1, 0, false), target("beta")}, {target("beta")}};
+    for (const auto& without : gone) {
+        targets = {target("alpha"), target("beta")};
+        EXPECT_TRUE(timeoutAnnounced());
+        EXPECT_FALSE(timeoutAnnounced());
+
+        targets = without;
+        alarm.processResults({result("beta", "SSH", ProbeStatus::Available)}, targets);
+        EXPECT_EQ(alarm.outageCount(), 0u);
+
+        targets = {target("alpha"), target("beta")};
+        EXPECT_TRUE(timeoutAnnounced()) << without.size();
+        EXPECT_FALSE(timeoutAnnounced());
+        alarm.processResults({result("alpha", "HTTP", ProbeStatus::Available)}, targets);
+    }
+    EXPECT_EQ(outputs.sounds, 4);
+}
+
 TEST_F(OutageAlarmTest, ResultsOfUnknownHostsAreIgnored) {
     EXPECT_TRUE(alarm.processResults({result("nowhere", "HTTP", ProbeStatus::Timeout)}, targets).empty());
     EXPECT_EQ(alarm.outageCount(), 0u);

@@ -158,6 +158,13 @@ TEST_F(AppConfigTest, NegativeSaturationIsNotWritten) {
     EXPECT_EQ(readFile(path).find("[Window]"), std::string::npos) << "no geometry, no Window group";
 }
 
+TEST_F(AppConfigTest, SaturationZeroIsALevelThatSurvivesARestart) {
+    for (const int level : {0, 11}) {
+        AppConfig(path).setSaturation(level);
+        EXPECT_EQ(loaded()->saturation(), level);
+    }
+}
+
 TEST_F(AppConfigTest, GeometryNeedsAllFourKeysAndPositiveSize) {
     const struct {
         const char* window;
@@ -168,6 +175,8 @@ TEST_F(AppConfigTest, GeometryNeedsAllFourKeysAndPositiveSize) {
         {"X=1\nWidth=300\nHeight=200\n", false},
         {"X=1\nY=two\nWidth=300\nHeight=200\n", false},
         {"X=1\nY=2\nWidth=300\nHeight=-5\n", false},
+        {"X=1\nY=2\nWidth=300\nHeight=0\n", false},
+        {"X=0\nY=0\nWidth=1\nHeight=1\n", true},
     };
     for (const auto& c : cases) {
         writeFile(std::string("[Window]\n") + c.window + "Maximized=1\n");

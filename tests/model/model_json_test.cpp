@@ -57,7 +57,8 @@ TEST(ServiceJson, ValidationErrorsInOrder) {
 }
 
 TEST(ServiceJson, LibraryErrorsForMissingAndMistypedMembers) {
-    EXPECT_NE(serviceError({{"protocol", "TCP"}, {"port", 1}}), "");
+    EXPECT_NE(serviceError({{"protocol", "TCP"}, {"port", 1}}).find("'name' not found"), std::string::npos);
+    EXPECT_NE(serviceError({{"name", "a"}, {"port", 1}}).find("'protocol' not found"), std::string::npos);
     EXPECT_NE(serviceError({{"name", 5}, {"protocol", "TCP"}, {"port", 1}}).find("type must be string"),
               std::string::npos);
     EXPECT_NE(serviceError({{"name", "a"}, {"protocol", "TCP"}, {"port", "80"}}).find("type must be number"),
@@ -184,6 +185,9 @@ TEST(TargetJson, RoundTripKeepsEveryField) {
 
 TEST(TargetJson, OverridesDefaultToMinusOne) {
     Target t;
+    t.alarmModeOverride = 2;
+    t.fromJson({{"hostname", "h"}});
+    EXPECT_EQ(t.alarmModeOverride, -1) << "a missing alarmModeOverride means the global mode";
     t.fromJson({{"hostname", "h"}, {"httpProbeOverrides", {{"Web", json::object()}, {"Api", {{"expectedStatus", 0}}}}}});
     EXPECT_EQ(t.httpProbeOverrides.at("Web"), -1);
     EXPECT_EQ(t.httpProbeOverrides.at("Api"), 0);

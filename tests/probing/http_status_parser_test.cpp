@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"bare_line_feed", "HTTP/1.1 200 OK\nServer: x\n\n", kOk, 42, "HTTP:200"},
         StatusCase{"any_protocol_token", "ICY 200 OK\r\n", kOk, 42, "HTTP:200"},
         StatusCase{"trailing_characters_ignored", "HTTP/1.1 200abc\r\n", kOk, 42, "HTTP:200"},
+        StatusCase{"white_space_before_code", "HTTP/1.1 \t\v200 OK\r\n", kOk, 42, "HTTP:200"},
         StatusCase{"plus_sign", "HTTP/1.1 +404 x\r\n", kRefused, 42, "HTTP:404"},
         StatusCase{"largest_int32", "HTTP/1.1 2147483647\r\n", kError, 42, "HTTP:2147483647"},
         StatusCase{"smallest_int32", "HTTP/1.1 -2147483648\r\n", kOk, 42, "HTTP:-2147483648"},
@@ -129,6 +130,28 @@ TEST(HttpAnswerBuffer, StopsGrowingAtTheCap)
     answer.append(chunk.data(), chunk.size());
     EXPECT_EQ(answer.text().size(), HttpAnswerBuffer::kMaxBytes);
     EXPECT_EQ(parseHttpStatus(answer.text(), 5, 200).status, ProbeStatus::Error);
+}
+
+TEST(HttpAnswerBuffer, RoomNeverExceedsOneChunkNorWhatIsLeftUnderTheCap)
+{
+    // room() sizes the receive into a buffer of one chunk, so it must never offer more.
+    const struct {
+        std::size_t held;
+        std::size_t room;
+    } cases[] = {
+        {0, HttpAnswerBuffer::kChunkBytes},
+        {1, HttpAnswerBuffer::kChunkBytes},
+        {HttpAnswerBuffer::kMaxBytes - HttpAnswerBuffer::kChunkBytes, HttpAnswerBuffer::kChunkBytes},
+        {HttpAnswerBuffer::kMaxBytes - 100, 100},
+        {HttpAnswerBuffer::kMaxBytes - 1, 1},
+        {HttpAnswerBuffer::kMaxBytes, 0},
+    };
+    for (const auto& c : cases) {
+        HttpAnswerBuffer answer;
+        const std::string held(c.held, 'A');
+        answer.append(held.data(), held.size());
+        EXPECT_EQ(answer.room(), c.room) << c.held << " bytes held";
+    }
 }
 
 TEST(HttpAnswerBuffer, ALineEndBeyondTheCapDoesNotCount)

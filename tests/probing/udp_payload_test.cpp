@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <thread>
 
@@ -78,14 +79,21 @@ TEST(IkeV2Payload, DrawsAFreshOddSpiAndNonceEveryTime)
 {
     std::set<ByteSequence> spis;
     std::set<ByteSequence> nonces;
+    // The values each byte of the two fields took; a byte left fixed would not stop
+    // its whole field from differing between draws.
+    std::map<std::size_t, std::set<std::uint8_t>> byteValues;
     for (int i = 0; i < 64; ++i) {
         const ByteSequence payload = payloadFor(500);
         EXPECT_EQ(payload[0] & 0x01, 0x01) << "initiator SPI must never be zero";
         spis.emplace(payload.begin(), payload.begin() + 8);
         nonces.emplace(payload.begin() + 216, payload.end());
+        for (std::size_t at = 0; at < 8; ++at) byteValues[at].insert(payload[at]);
+        for (std::size_t at = 216; at < payload.size(); ++at) byteValues[at].insert(payload[at]);
     }
     EXPECT_EQ(spis.size(), 64u);
     EXPECT_EQ(nonces.size(), 64u);
+    ASSERT_EQ(byteValues.size(), 24u);
+    for (const auto& [at, values] : byteValues) EXPECT_GT(values.size(), 1u) << "byte " << at;
 }
 
 TEST(IkeV2Payload, RandomFieldsAreFreshOnEveryThread)

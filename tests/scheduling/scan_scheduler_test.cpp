@@ -302,10 +302,13 @@ TEST_F(ScanSchedulerTest, DisabledAndServiceLessTargetsAreNeverProbed) {
     EXPECT_EQ(sensor->callCount("disabled"), 0u);
     EXPECT_EQ(sensor->callCount("empty"), 0u);
 
-    // It never got a last-scan time, so once enabled it is due at once.
+    // Neither got a last-scan time, so once enabled, or given a service, each is due at once.
     Target enabled = target("disabled", {tcp("ssh", 22)}, 5);
     registry.updateTarget(enabled);
     EXPECT_TRUE(waitUntil([&] { return sensor->callCount("disabled") == 1; }, 2s));
+    Target withService = target("empty", {tcp("ssh", 22)}, 5);
+    registry.updateTarget(withService);
+    EXPECT_TRUE(waitUntil([&] { return sensor->callCount("empty") == 1; }, 2s));
 }
 
 TEST_F(ScanSchedulerTest, OneResultsReadyNotificationPerBurstUntilTaken) {
@@ -448,17 +451,18 @@ struct RunProbeCase {
     std::uint16_t port;
     const char* kind;
     std::int32_t expected;
+    const char* details;  // as the scripted sensor reports them
 };
 
 TEST(RunProbe, CallsTheProbeOfTheProtocolAndBuildsTheResult) {
     Target t = target("", {}, 0);
     t.ipAddress = "127.0.0.1";
     t.httpProbeOverrides["web"] = 204;
-    const RunProbeCase cases[] = {{Protocol::ICMP, 0, "ICMP", -1},
-                                  {Protocol::TCP, 22, "TCP", -1},
-                                  {Protocol::UDP, 53, "UDP", -1},
-                                  {Protocol::HTTP, 80, "HTTP", 204},
-                                  {Protocol::HTTPS, 443, "HTTPS", 204}};
+    const RunProbeCase cases[] = {{Protocol::ICMP, 0, "ICMP", -1, ""},
+                                  {Protocol::TCP, 22, "TCP", -1, ""},
+                                  {Protocol::UDP, 53, "UDP", -1, ""},
+                                  {Protocol::HTTP, 80, "HTTP", 204, "HTTP:200"},
+                                  {Protocol::HTTPS, 443, "HTTPS", 204, "HTTP:200"}};
     for (const auto& c : cases) {
         ScriptedSensor sensor;
         sensor.script("127.0.0.1", {ProbeStatus::Available, 0ms, 7});
@@ -479,6 +483,7 @@ TEST(RunProbe, CallsTheProbeOfTheProtocolAndBuildsTheResult) {
         EXPECT_EQ(result.status, ProbeStatus::Available);
         EXPECT_EQ(result.latencyMs, 7);
         EXPECT_EQ(result.scannedAt, 1234);
+        EXPECT_EQ(result.details, c.details) << c.kind;
     }
 }
 

@@ -73,6 +73,31 @@ TEST_F(RecordingTest, LateResultDoesNotOverwriteTheLatestButSameTimeDoes) {
     EXPECT_EQ(raw.rows(latest), (std::vector<std::vector<std::string>>{{"2", "2000"}}));
 }
 
+TEST_F(RecordingTest, ANewerResultReplacesEveryFieldOfTheLatestRow) {
+    const auto withDetails = [](ScanResult r, const std::string& details) {
+        r.details = details;
+        return r;
+    };
+    const struct {
+        ScanResult result;
+        std::vector<std::string> latest;
+    } steps[] = {
+        {withDetails(result("host", "Web", ProbeStatus::Available, 12, 2000, Protocol::HTTP, 80), "HTTP 200"),
+         {"HTTP", "80", "0", "12", "2000", "HTTP 200"}},
+        {withDetails(result("host", "Web", ProbeStatus::Refused, -1, 2060, Protocol::HTTPS, 443), "connection refused"),
+         {"HTTPS", "443", "2", "-1", "2060", "connection refused"}},
+        {result("host", "Web", ProbeStatus::Timeout, -1, 2120, Protocol::TCP, 8080),
+         {"TCP", "8080", "1", "-1", "2120", ""}},
+    };
+    RawDatabase raw(path());
+    for (const auto& step : steps) {
+        ASSERT_TRUE(db->saveScanResult(step.result));
+        EXPECT_EQ(raw.rows("SELECT protocol, port, status, latency_ms, scanned_at, details FROM latest_scan_results;"),
+                  std::vector<std::vector<std::string>>{step.latest})
+            << "after the result at " << step.result.scannedAt;
+    }
+}
+
 TEST_F(RecordingTest, DayBoundaryFallsOnWholeMultiplesOf86400) {
     ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 1, 86399)));
     ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 1, 86400)));

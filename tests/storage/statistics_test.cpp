@@ -69,6 +69,32 @@ TEST_F(StatisticsTest, AverageIsTruncatedInBothFormsAndBothAgree) {
     }
 }
 
+TEST_F(StatisticsTest, EachStatusHasItsOwnCountAndZeroIsTheFastestAnswer) {
+    struct Probe {
+        ProbeStatus status;
+        std::int64_t latencyMs;
+    };
+    const Probe probes[] = {{ProbeStatus::Available, 8},  {ProbeStatus::Refused, 1}, {ProbeStatus::Available, 0},
+                            {ProbeStatus::Refused, 2},    {ProbeStatus::Error, -1},  {ProbeStatus::Timeout, -1},
+                            {ProbeStatus::Available, 16}, {ProbeStatus::Refused, 3}};
+    std::int64_t at = kStart;
+    for (const Probe& probe : probes)
+        ASSERT_TRUE(db->saveScanResult(result("host", "Web", probe.status, probe.latencyMs, at += 60)));
+    for (std::int64_t since : {std::int64_t{0}, kStart}) {
+        const ServiceStats stats = db->serviceStats("host", "Web", since);
+        EXPECT_EQ(stats.total, 8) << since;
+        EXPECT_EQ(stats.available, 3) << since;
+        EXPECT_EQ(stats.timeouts, 1) << since;
+        EXPECT_EQ(stats.refused, 3) << since;
+        EXPECT_EQ(stats.errors, 1) << since;
+        EXPECT_EQ(stats.fastestMs, 0) << since;
+        EXPECT_EQ(stats.averageMs, 8) << since;
+        EXPECT_EQ(stats.slowestMs, 16) << since;
+        EXPECT_EQ(stats.lastAvailableAt, kStart + 7 * 60) << since;
+        EXPECT_EQ(stats.currentStatus, ProbeStatus::Refused) << since;
+    }
+}
+
 TEST_F(StatisticsTest, WindowsCountOnlyResultsFromTheirStart) {
     // Two days of one result an hour: the first day all available, the second all
     // timeouts but every fourth.

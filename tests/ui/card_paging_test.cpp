@@ -32,8 +32,13 @@ TEST(CardPaging, NeverFewerThanTheMinimumRows) {
 
 TEST(CardPaging, PagesClampAndSurviveResizes) {
     EXPECT_EQ(ui::pageCount(0, 6), 0u);
+    EXPECT_EQ(ui::pageCount(7, 0), 0u) << "asked before the first layout";
+    EXPECT_EQ(ui::clampedPage(2, 7, 0), 0u);
     EXPECT_EQ(ui::clampedPage(5, 7, 6), 1u);
     EXPECT_EQ(ui::clampedPage(3, 0, 6), 0u);
+    const auto beyond = ui::pageSlice(3, 7, 6);
+    EXPECT_EQ(beyond.first, 7u) << "a page past the cards shows none";
+    EXPECT_EQ(beyond.end, 7u);
     EXPECT_EQ(ui::pageAfterResize(2, 6, 9), 1u) << "card 12 is on the second page of nine";
     EXPECT_EQ(ui::pageAfterResize(1, 9, 6), 1u) << "card 9 is on the second page of six";
 }

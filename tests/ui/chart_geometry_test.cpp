@@ -23,8 +23,10 @@ TEST(ChartAxis, LabelsOfTheMiddleAndEnds) {
     for (int i = 0; i <= 37; ++i) values.push_back(i);
     const double top = ui::axisTop(ui::largestValue({values, {-1, -1}}));
     EXPECT_DOUBLE_EQ(top, 40);
-    EXPECT_DOUBLE_EQ(top / 2, 20);
-    EXPECT_DOUBLE_EQ(ui::axisTop(ui::largestValue({{0, 120}})) / 2, 60);
+    const auto milliseconds = [](double x) { return wxString::Format("%.0f ms", x); };
+    EXPECT_EQ(ui::valueAxisLabels(top, milliseconds), (std::array<wxString, 3>{"40 ms", "20 ms", "0 ms"}));
+    EXPECT_EQ(ui::valueAxisLabels(ui::axisTop(ui::largestValue({{0, 120}})), milliseconds),
+              (std::array<wxString, 3>{"120 ms", "60 ms", "0 ms"}));
     EXPECT_DOUBLE_EQ(ui::valueY(40, top, 10, 100), 10);
     EXPECT_DOUBLE_EQ(ui::valueY(20, top, 10, 100), 60);
     EXPECT_DOUBLE_EQ(ui::valueY(90, top, 10, 100), 10) << "clamped to the plot";
@@ -37,6 +39,9 @@ TEST(ChartAxis, TimeAxisPutsNewestAtTheRightAndCompresses) {
     EXPECT_DOUBLE_EQ(ui::timeAxisXForAge(0.25, 0, 0, 100), 75) << "k = 0 is linear";
     EXPECT_DOUBLE_EQ(ui::timeAxisX(0, 1, 0, 10, 5, 100), 105) << "a single sample spans at least 1";
     EXPECT_DOUBLE_EQ(ui::timeAxisX(0, 400, 145, 0, 0, 100), 0) << "more samples than capacity";
+    // A series longer than its capacity spans its own length: the middle stays in the middle.
+    EXPECT_DOUBLE_EQ(ui::timeAxisX(200, 401, 145, 0, 0, 100), 50);
+    EXPECT_NEAR(ui::timeAxisX(200, 401, 145, 10, 0, 120), 10, 1e-9);
 }
 
 TEST(ChartSeriesPieces, GapsGiveBandsAndLoneSamplesDots) {
@@ -45,10 +50,39 @@ TEST(ChartSeriesPieces, GapsGiveBandsAndLoneSamplesDots) {
     EXPECT_TRUE(pieces.runs.empty());
     EXPECT_EQ(pieces.dots, (std::vector<std::size_t>{0, 3}));
 
-    const auto bands = ui::outageBands(values, 4, 0, 0, 300, 3);
+    // Capacity 7 on a compressed axis: sample 0 is half the span old, at 1 - 11 * 0.5 / 6.
+    const auto bands = ui::outageBands(values, 7, 10, 10, 300, 3);
     ASSERT_EQ(bands.size(), 1u);
-    EXPECT_DOUBLE_EQ(bands[0].left, ui::timeAxisX(0, 4, 4, 0, 0, 300));
-    EXPECT_DOUBLE_EQ(bands[0].right, ui::timeAxisX(3, 4, 4, 0, 0, 300));
+    EXPECT_NEAR(bands[0].left, 35, 1e-9);
+    EXPECT_DOUBLE_EQ(bands[0].right, 310);
+}
+
+TEST(ChartSeriesPieces, ZeroIsAnAnswer) {
+    const std::vector<double> values = {0, 0, -1, 0, 3, 0, -1, 0};
+    const auto pieces = ui::linePieces(values);
+    EXPECT_EQ(pieces.runs, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {3, 5}}));
+    EXPECT_EQ(pieces.dots, (std::vector<std::size_t>{7}));
+    EXPECT_TRUE(ui::outageBands({0, 0, 0}, 3, 0, 0, 200, 3).empty());
+
+    // Only the two unanswered samples give bands: from sample 1 to 3 and 5 to 7.
+    const auto bands = ui::outageBands(values, 8, 0, 0, 700, 3);
+    const ui::Span expected[] = {{100, 300}, {500, 700}};
+    ASSERT_EQ(bands.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_NEAR(bands[i].left, expected[i].left, 1e-9) << i;
+        EXPECT_NEAR(bands[i].right, expected[i].right, 1e-9) << i;
+    }
+    EXPECT_DOUBLE_EQ(ui::valueY(0, 40, 10, 100), 110) << "zero lies on the bottom line";
+}
+
+TEST(ChartSeriesPieces, BandAtTheOldestSampleIsClippedToThePlot) {
+    // Sample 0 at x 10, sample 1 one 144th of 200 further; widened to 3 around its centre.
+    std::vector<double> values(145, 5);
+    values[0] = -1;
+    const auto bands = ui::outageBands(values, 145, 0, 10, 200, 3);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_DOUBLE_EQ(bands[0].left, 10);
+    EXPECT_NEAR(bands[0].right, 10 + 100.0 / 144 + 1.5, 1e-9);
 }
 
 TEST(ChartSeriesPieces, RunsAndEdges) {
