@@ -14,5 +14,6 @@ sw_add_test(NAME windows_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/detail_popup_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/log_window_gui_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/help_about_gui_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zoom_transition_gui_test.cpp
   LIBS skerrywatch_ui
   LABELS gui)
