@@ -29,6 +29,24 @@ TEST(ServiceDetailRows, SevenRowsInOrderWhenTheServiceEverAnswered) {
     EXPECT_EQ(ui::averageSubtitle(stats), "average of 8 checks");
 }
 
+TEST(ServiceDetailRows, ZeroMillisecondsIsAFigureAndEveryCountHasItsOwnRow) {
+    ServiceStats stats;
+    stats.total = 10;
+    stats.available = 2;
+    stats.timeouts = 1;
+    stats.refused = 3;
+    stats.errors = 4;
+    stats.fastestMs = 0;
+    stats.averageMs = 0;
+    stats.slowestMs = 0;
+    stats.hasData = true;
+    const std::vector<ui::CardRow> expected = {
+        {"Uptime", "20.0%"},  {"Fastest", "0 ms"}, {"Slowest", "0 ms"},
+        {"Timed out", "1"},   {"Refused", "3"},    {"Errors", "4"},
+    };
+    EXPECT_EQ(ui::serviceDetailRows(stats), expected);
+}
+
 TEST(ServiceDetailRows, AServiceThatNeverAnsweredHasNoLastAnsweredRowAndNoLatencies) {
     ServiceStats stats;
     stats.total = 3;
