@@ -61,8 +61,10 @@ HeadlineFonts& processFonts() {
 HeadlineFonts::HeadlineFonts(std::string fontsFolder) : folder_(std::move(fontsFolder)) {}
 
 bool HeadlineFonts::setUp(const std::string& languageCode) {
-    if (setUp_) return headlineAvailable_;
-    setUp_ = true;
+    // A language picked in the settings may need the file that start-up skipped.
+    bool& tried = isUkrainianCode(languageCode) ? cyrillicTried_ : headlineTried_;
+    if (tried) return headlineAvailable_;
+    tried = true;
     if (isUkrainianCode(languageCode)) setUpCyrillic();
     else setUpHeadline();
     return headlineAvailable_;

@@ -6,9 +6,9 @@
 
 namespace appearance {
 
-// Registers the shipped headline typefaces from the asset folder as private fonts of
-// the process, once; later calls return the first result. True when the headline face
-// is available. Call after the interface language is applied.
+// Registers the shipped headline typeface that the interface language needs from the
+// asset folder as a private font of the process, each file once. True when the headline
+// face is available. Call after the interface language is applied.
 bool setUpFonts();
 
 // The headline font at a point size and weight (700 is bold) for the interface
@@ -22,7 +22,8 @@ class HeadlineFonts {
 public:
     explicit HeadlineFonts(std::string fontsFolder);
 
-    // Registers the file the language needs, once; true when "Michroma" is available.
+    // Registers the file the language needs unless it was tried before; true when
+    // "Michroma" is available.
     bool setUp(const std::string& languageCode);
     wxFont font(const std::string& languageCode, int pointSize, int weight) const;
 
@@ -35,7 +36,8 @@ private:
     void setUpCyrillic();
 
     std::string folder_;
-    bool setUp_ = false;
+    bool headlineTried_ = false;
+    bool cyrillicTried_ = false;
     bool headlineAvailable_ = false;
     bool cyrillicAvailable_ = false;
     std::string cyrillicFace_;

@@ -1,3 +1,4 @@
+#include "appearance/fonts.h"
 #include "config/app_config.h"
 #include "scheduling/clock.h"
 #include "storage/target_registry.h"
@@ -21,7 +22,10 @@ void MainFrame::openSettings() {
     dialog.setImportCallback([this] { onImport(); });
     const int code = dialog.ShowModal();
     if (dialog.catalogueChanged()) reloadTargets(selectedTarget_);
-    if (dialog.languageChanged()) relabel();
+    if (dialog.languageChanged()) {
+        appearance::setUpFonts();
+        relabel();
+    }
     if (code == wxID_OK) updateTrayIcon();
 }
 

@@ -109,3 +109,20 @@ TEST_F(FontsFolder, BrokenCyrillicFileIsReportedAndSkipped) {
     EXPECT_TRUE(anyLineContains(lines, "Cyrillic headings will use the UI font"));
     EXPECT_EQ(fonts.font("uk", 8, 700).GetFaceName(), systemFace());
 }
+
+TEST_F(FontsFolder, ASwitchToUkrainianAndBackRegistersEachFileOnce) {
+    HeadlineFonts fonts(kShippedFonts);
+    EXPECT_TRUE(fonts.setUp("de"));
+    EXPECT_FALSE(fonts.cyrillicAvailable());
+    themed_gui::takeLogLines();
+
+    fonts.setUp("uk");
+    EXPECT_TRUE(fonts.cyrillicAvailable()) << "a language chosen later still gets its face";
+    EXPECT_EQ(fonts.font("uk", 8, 700).GetFaceName(), "Russo One");
+    EXPECT_TRUE(anyLineContains(themed_gui::takeLogLines(), "Cyrillic headline face 'Russo One' is available"));
+
+    EXPECT_TRUE(fonts.setUp("de"));
+    fonts.setUp("uk");
+    EXPECT_TRUE(themed_gui::takeLogLines().empty());
+    EXPECT_EQ(fonts.font("de", 8, 700).GetFaceName(), "Michroma");
+}
