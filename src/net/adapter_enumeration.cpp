@@ -89,4 +89,12 @@ std::vector<AdapterInfo> enumerateAdapters(const AdapterRoots& roots, const std:
 
 std::vector<AdapterInfo> enumerateAdapters() { return enumerateAdapters(AdapterRoots{}, readInterfaceAddresses()); }
 
+bool hasActiveAdapter(const std::vector<InterfaceAddress>& addresses)
+{
+    const std::vector<Interface> interfaces = interfacesOf(addresses);
+    return std::any_of(interfaces.begin(), interfaces.end(), isActive);
+}
+
+bool machineHasActiveAdapter() { return hasActiveAdapter(readInterfaceAddresses()); }
+
 }  // namespace net

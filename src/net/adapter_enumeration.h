@@ -14,4 +14,9 @@ std::vector<AdapterInfo> enumerateAdapters(const AdapterRoots& roots, const std:
 // The machine's active adapters.
 std::vector<AdapterInfo> enumerateAdapters();
 
+// Whether enumeration would list an adapter: one interface up and running, not
+// loopback, with an IPv4 address. Reads the address list only.
+bool hasActiveAdapter(const std::vector<InterfaceAddress>& addresses);
+bool machineHasActiveAdapter();
+
 }  // namespace net

@@ -5,6 +5,8 @@
 
 #include "config/app_config.h"
 #include "logging/logger.h"
+#include "net/adapter_enumeration.h"
+#include "net/loopback_address.h"
 #include "probing/sensor.h"
 #include "scheduling/clock.h"
 #include "scheduling/scan_sink.h"
@@ -18,11 +20,22 @@ constexpr int kDefaultScanPeriod = 60;
 
 std::shared_ptr<Sensor> makePlatformSensor() { return createSensor(); }
 
+ScanScheduler::Seams machineSeams() {
+    ScanScheduler::Seams seams;
+    seams.hasActiveAdapter = net::machineHasActiveAdapter;
+    return seams;
+}
+
+// The address the probes of a target go to.
+const std::string& probedAddress(const Target& target) {
+    return target.hostname.empty() ? target.ipAddress : target.hostname;
+}
+
 }  // namespace
 
 ScanScheduler::ScanScheduler(std::shared_ptr<AppConfig> config, std::shared_ptr<DatabaseManager> database,
                              ScanSink* sink)
-    : ScanScheduler(std::move(config), std::move(database), sink, Seams{}) {}
+    : ScanScheduler(std::move(config), std::move(database), sink, machineSeams()) {}
 
 ScanScheduler::ScanScheduler(std::shared_ptr<AppConfig> config, std::shared_ptr<DatabaseManager> database,
                              ScanSink* sink, Seams seams)
@@ -36,7 +49,8 @@ ScanScheduler::ScanScheduler(std::shared_ptr<AppConfig> config, std::shared_ptr<
       workerCount_(seams.workerCount ? seams.workerCount : probeWorkerCount(std::thread::hardware_concurrency())),
       workerCap_(std::max(workerCount_, seams.workerCap ? seams.workerCap : probeWorkerCapOfThisProcess())),
       idleWorkerLifetime_(seams.idleWorkerLifetime),
-      writer_(database_, [this](std::vector<ScanResult>& batch) { recorded(batch); }, seams.writerLimits) {}
+      writer_(database_, [this](std::vector<ScanResult>& batch) { recorded(batch); }, seams.writerLimits),
+      hasActiveAdapter_(std::move(seams.hasActiveAdapter)) {}
 
 ScanScheduler::~ScanScheduler() { stop(); }
 
@@ -116,6 +130,8 @@ void ScanScheduler::runPass() {
     const std::int64_t now = clock_.wallSeconds();
     const std::int64_t globalPeriod = config_ ? config_->scanPeriod() : kDefaultScanPeriod;
     std::vector<Target> targets = registry_.snapshotTargets();
+    const bool online = !hasActiveAdapter_ || hasActiveAdapter_();
+    notePause(!online);
 
     std::set<std::string> busyHosts;
     {
@@ -132,6 +148,8 @@ void ScanScheduler::runPass() {
         // A clock set back must not hold a host off until it catches up again.
         const bool due = last == lastScanPerHost_.end() || now - last->second >= period || now < last->second;
         if (!due || busyHosts.count(target.hostname)) continue;
+        // Without a link every probe would fail; skipped, the host stays due for its return.
+        if (!online && !net::isLoopbackAddress(probedAddress(target))) continue;
 
         auto shared = std::make_shared<const Target>(std::move(target));
         for (const Service& service : shared->services) jobs.push_back({shared, service, now});
@@ -154,6 +172,16 @@ void ScanScheduler::runPass() {
         if (idleWorkers_ == 0 && board_.hasEligible()) addWorkerLocked(true);
     }
     jobCondition_.notify_all();
+}
+
+void ScanScheduler::notePause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (paused)
+        log(LogLevel::Warn, "No active network adapter: scanning paused");
+    else
+        log(LogLevel::Info, "Network adapter back: scanning resumed");
+    if (sink_) sink_->scanningPaused(paused);
 }
 
 void ScanScheduler::workerLoop(bool extra) {
@@ -259,7 +287,7 @@ ScanResult ScanScheduler::runProbe(Sensor* sensor, const ScanJob& job) {
 ProbeResult ScanScheduler::callSensor(Sensor* sensor, const ScanJob& job) {
     const Target& target = *job.target;
     const Service& service = job.service;
-    const std::string& address = target.hostname.empty() ? target.ipAddress : target.hostname;
+    const std::string& address = probedAddress(target);
 
     // An unknown protocol, or no sensor at all, leaves the fresh result: an error.
     ProbeResult probe;

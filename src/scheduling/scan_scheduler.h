@@ -45,6 +45,9 @@ public:
         unsigned workerCap = 0;    // 0: from the limit on open files
         std::chrono::milliseconds idleWorkerLifetime{10000};
         ResultWriter::Limits writerLimits;
+        // Asked before each pass; without an active adapter only loopback targets are
+        // probed. Empty: the link is taken as up (the program's constructor asks the machine).
+        std::function<bool()> hasActiveAdapter;
     };
 
     static constexpr std::int32_t kProbeTimeoutMs = 5000;
@@ -89,6 +92,7 @@ private:
     void recorded(std::vector<ScanResult>& batch);
     void handOver(std::vector<ScanResult>& batch);
     void clearJobsLocked();
+    void notePause(bool paused);
 
     std::shared_ptr<AppConfig> config_;
     std::shared_ptr<DatabaseManager> database_;
@@ -122,6 +126,9 @@ private:
     std::vector<ScanResult> resultBuffer_;
     bool resultsEventPending_ = false;
 
-    // Only the planning thread touches this.
+    std::function<bool()> hasActiveAdapter_;
+
+    // Only the planning thread touches these.
     std::map<std::string, std::int64_t> lastScanPerHost_;
+    bool paused_ = false;
 };

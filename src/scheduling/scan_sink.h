@@ -1,6 +1,6 @@
 #pragma once
 
-// Receives the scheduler's three notifications. Called from the scheduler's threads,
+// Receives the scheduler's notifications. Called from the scheduler's threads,
 // so implementations only hand the news on (the main window queues events).
 class ScanSink {
 public:
@@ -11,4 +11,6 @@ public:
     virtual void resultsReady() = 0;
     // The last outstanding probe finished.
     virtual void passComplete() = 0;
+    // Scanning paused for want of an active network adapter, or resumed.
+    virtual void scanningPaused(bool) {}
 };

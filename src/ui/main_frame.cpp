@@ -92,6 +92,7 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
     }
     Bind(EVT_SCAN_RESULTS_READY, &MainFrame::onScanResults, this);
     initAdapters();
+    bindScanPause();
 
     alarm_ = std::make_unique<OutageAlarm>(config_.get(), alarmOutputs_.get());
     applyAppearance();
@@ -383,7 +384,7 @@ void MainFrame::applyAppearance() {
     applyTitleBarColours(*this, theme.IsDark(), theme.Chrome(), theme.Text(), theme.Chrome());
     applyTooltipStyle(theme);
 
-    versionLabel_->SetForegroundColour(theme.MutedText());
+    versionLabel_->SetForegroundColour(scanningPaused_ ? theme.Warning() : theme.MutedText());
     versionLabel_->SetBackgroundColour(theme.Background());
     // The separators keep their colour as a background colour, so they need it anew.
     for (ThemedSeparator* line :
@@ -406,7 +407,7 @@ void MainFrame::relabel() {
     logButton_->SetToolTip(_("Application log"));
     helpButton_->SetToolTip(_("Help"));
     aboutButton_->SetToolTip(_("About Skerrywatch"));
-    versionLabel_->SetLabel(versionText());
+    versionLabel_->SetLabel(bottomBarText());
     versionLabel_->SetFont(appearance::headlineFont(7, 700));
     // The header of the targets without a group is a translated text.
     hostList_->setTargets(targets_);
@@ -449,7 +450,7 @@ void MainFrame::updateTrayIcon() {
     const wxIcon icon = drawStatusIcon(size, trayState_);
     // Without a notification area (no tray on this desktop) the icon would be set
     // into nothing, and hiding the window would lose it.
-    if (!icon.IsOk() || !wxTaskBarIcon::IsAvailable() || !trayIcon_->SetIcon(wxBitmapBundle(icon), "Skerrywatch")) {
+    if (!icon.IsOk() || !wxTaskBarIcon::IsAvailable() || !trayIcon_->SetIcon(wxBitmapBundle(icon), trayTooltip())) {
         log(LogLevel::Error, "the notification area icon could not be set (size %d); minimizing to the tray is off",
             size);
         removeTrayIcon();

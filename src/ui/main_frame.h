@@ -102,6 +102,8 @@ public:
     const std::vector<net::AdapterInfo>& adapters() const { return adapters_; }
     const std::vector<std::unique_ptr<net::TrafficMonitor>>& trafficMonitors() const { return trafficMonitors_; }
     std::size_t selectedAdapter() const { return selectedAdapter_; }
+    bool scanningPaused() const { return scanningPaused_; }
+    wxStaticText* versionLabel() const { return versionLabel_; }
     PagerArrowButton* adapterPrevButton() const { return adapterPrevButton_; }
     PagerArrowButton* adapterNextButton() const { return adapterNextButton_; }
     PageIndicator* adapterIndicator() const { return adapterIndicator_; }
@@ -120,6 +122,11 @@ private:
     void updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
                            const ScanResult* result);
     void initAdapters();
+    void bindScanPause();
+    void showScanningPaused(bool paused);
+    // The version, or while scanning is paused the reason.
+    wxString bottomBarText() const;
+    wxString trayTooltip() const;
     void fillAdapterCard(const net::AdapterInfo& adapter);
     void updateAdapterPager();
     void showNoAdapter();
@@ -192,6 +199,7 @@ private:
     ColorsPopup* colorsPopup_ = nullptr;
     ColorsPopup* closingColorsPopup_ = nullptr;
     PopupReopenGuard colorsReopenGuard_{std::chrono::milliseconds(200)};
+    bool scanningPaused_ = false;
 };
 
 }  // namespace ui

@@ -7,6 +7,8 @@ namespace ui {
 wxDEFINE_EVENT(EVT_SCAN_PASS_STARTED, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SCAN_RESULTS_READY, wxCommandEvent);
 wxDEFINE_EVENT(EVT_SCAN_PASS_COMPLETE, wxCommandEvent);
+wxDEFINE_EVENT(EVT_SCANNING_PAUSED, wxCommandEvent);
+wxDEFINE_EVENT(EVT_SCANNING_RESUMED, wxCommandEvent);
 
 ScanEventSink::ScanEventSink(wxEvtHandler* handler)
     : handler_(handler), watchedWindow_(dynamic_cast<wxWindow*>(handler)) {

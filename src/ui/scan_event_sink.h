@@ -12,6 +12,8 @@ namespace ui {
 wxDECLARE_EVENT(EVT_SCAN_PASS_STARTED, wxCommandEvent);
 wxDECLARE_EVENT(EVT_SCAN_RESULTS_READY, wxCommandEvent);
 wxDECLARE_EVENT(EVT_SCAN_PASS_COMPLETE, wxCommandEvent);
+wxDECLARE_EVENT(EVT_SCANNING_PAUSED, wxCommandEvent);
+wxDECLARE_EVENT(EVT_SCANNING_RESUMED, wxCommandEvent);
 
 // Turns the scheduler's notifications into queued events for one handler, from any
 // thread. When the handler is a window, the sink lets go of it as the window is
@@ -26,6 +28,7 @@ public:
     void passStarted() override { queue(EVT_SCAN_PASS_STARTED); }
     void resultsReady() override { queue(EVT_SCAN_RESULTS_READY); }
     void passComplete() override { queue(EVT_SCAN_PASS_COMPLETE); }
+    void scanningPaused(bool paused) override { queue(paused ? EVT_SCANNING_PAUSED : EVT_SCANNING_RESUMED); }
 
     // No event is queued after this returns.
     void detach();

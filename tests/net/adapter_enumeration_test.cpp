@@ -6,6 +6,7 @@
 #include "net/adapter_counters.h"
 #include "net/adapter_enumeration.h"
 #include "net/adapter_format.h"
+#include "net/loopback_address.h"
 
 namespace {
 
@@ -37,7 +38,22 @@ TEST(AdapterEnumeration, NothingActiveGivesAnEmptyList)
     tree.addInterface("lo", 1, AdapterTree::kActive | IFF_LOOPBACK, "127.0.0.1", 8);
     tree.addInterface("eth0", 2, IFF_UP, "192.168.1.20");
     EXPECT_TRUE(net::enumerateAdapters(tree.roots(), tree.addresses).empty());
+    EXPECT_FALSE(net::hasActiveAdapter(tree.addresses));
     EXPECT_TRUE(net::enumerateAdapters(tree.roots(), {}).empty());
+    EXPECT_FALSE(net::hasActiveAdapter({}));
+
+    tree.addInterface("wlan0", 3, AdapterTree::kActive, "192.168.2.20");
+    EXPECT_TRUE(net::hasActiveAdapter(tree.addresses));
+}
+
+TEST(LoopbackAddress, OnlyAddressesThatStayOnTheMachine)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"127.0.0.1", true},        {"127.255.0.9", true},   {"::1", true},          {"[::1]", true},
+        {"::ffff:127.0.0.2", true}, {"localhost", true},     {"LocalHost.", true},   {"db.localhost", true},
+        {"128.0.0.1", false},       {"10.0.0.1", false},     {"::2", false},         {"::ffff:10.0.0.1", false},
+        {"localhost.example", false}, {"mylocalhost", false}, {"example.com", false}, {"", false}};
+    for (const auto& [address, loopback] : cases) EXPECT_EQ(net::isLoopbackAddress(address), loopback) << address;
 }
 
 TEST(AdapterEnumeration, AdaptersWithADefaultGatewayComeFirstInIndexOrder)

@@ -35,18 +35,23 @@ TEST(ScanEventSink, QueuesEachNotificationAsItsEventFromAnyThread) {
     frame->Bind(ui::EVT_SCAN_PASS_STARTED, record);
     frame->Bind(ui::EVT_SCAN_RESULTS_READY, record);
     frame->Bind(ui::EVT_SCAN_PASS_COMPLETE, record);
+    frame->Bind(ui::EVT_SCANNING_PAUSED, record);
+    frame->Bind(ui::EVT_SCANNING_RESUMED, record);
 
     ui::ScanEventSink sink(frame);
     std::thread worker([&] {
         sink.passStarted();
         sink.resultsReady();
         sink.passComplete();
+        sink.scanningPaused(true);
+        sink.scanningPaused(false);
     });
     worker.join();
     EXPECT_TRUE(received.empty());  // queued, not delivered on the worker
     deliverQueuedEvents();
     EXPECT_EQ(received, (std::vector<wxEventType>{ui::EVT_SCAN_PASS_STARTED, ui::EVT_SCAN_RESULTS_READY,
-                                                  ui::EVT_SCAN_PASS_COMPLETE}));
+                                                  ui::EVT_SCAN_PASS_COMPLETE, ui::EVT_SCANNING_PAUSED,
+                                                  ui::EVT_SCANNING_RESUMED}));
     frame->Destroy();
     wxTheApp->ProcessIdle();
 }

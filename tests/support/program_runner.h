@@ -111,6 +111,10 @@ public:
     ProgramRunner(const ProgramRunner&) = delete;
     ProgramRunner& operator=(const ProgramRunner&) = delete;
 
+    // Programs that start the executable in turn, each replacing itself with the next
+    // (such as "ip netns exec NAME env DISPLAY=:5"), so the process stays the program's.
+    void setLauncher(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
+
     // Starts the program; its standard output and error go to `outputFile()`.
     bool start(const std::string& outputName = "program-output.txt") {
         output_ = home_.home() / outputName;
@@ -131,8 +135,12 @@ public:
             std::vector<char*> envp;
             for (auto& e : env) envp.push_back(e.data());
             envp.push_back(nullptr);
-            char* argv[] = {executable_.data(), nullptr};
-            ::execve(executable_.c_str(), argv, envp.data());
+            std::vector<std::string> command = launcher_;
+            command.push_back(executable_);
+            std::vector<char*> argv;
+            for (auto& part : command) argv.push_back(part.data());
+            argv.push_back(nullptr);
+            ::execve(argv[0], argv.data(), envp.data());
             ::_exit(127);
         }
         return true;
@@ -186,6 +194,7 @@ public:
 private:
     const TestHome& home_;
     std::string executable_;
+    std::vector<std::string> launcher_;
     std::filesystem::path output_;
     pid_t pid_ = -1;
 };
