@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include <atomic>
 #include <memory>
 
+#include "appearance/theme_registry.h"
 #include "config/app_config.h"
 #include "net/adapter_enumeration.h"
 #include "net/adapter_format.h"
@@ -20,6 +22,7 @@
 #include "ui/controls/pager_arrow_button.h"
 #include "ui/main_frame.h"
 #include "ui/metric_card.h"
+#include "ui/scan_event_sink.h"
 
 namespace {
 
@@ -236,6 +239,29 @@ TEST_F(NetworkSection, NoAdapterShowsThePlaceholderOnBothCardsUntilOneReturns)
     frame->refreshAdapters();
     EXPECT_EQ(frame->adapterCard()->valueText(), "10.0.0.2");
     EXPECT_EQ(frame->trafficCard()->valueText(), "0.0 KB/s");
+}
+
+TEST_F(NetworkSection, PausedScanningShowsItsReasonInTheWarningColourInPlaceOfTheVersion)
+{
+    openFrame();
+    const wxStaticText& label = *frame->versionLabel();
+    const wxString version = label.GetLabel();
+    ASSERT_TRUE(version.StartsWith("VERSION "));
+
+    wxQueueEvent(frame, new wxCommandEvent(ui::EVT_SCANNING_PAUSED, 0));
+    ASSERT_TRUE(themed_gui::pumpUntil([&] { return frame->scanningPaused(); }));
+    EXPECT_EQ(label.GetLabel(), "No network connection: scanning paused");
+    EXPECT_EQ(label.GetForegroundColour(), appearance::themeForPainting().Warning());
+    // A theme or language change keeps the warning.
+    frame->applyAppearance();
+    frame->relabel();
+    EXPECT_EQ(label.GetLabel(), "No network connection: scanning paused");
+    EXPECT_EQ(label.GetForegroundColour(), appearance::themeForPainting().Warning());
+
+    wxQueueEvent(frame, new wxCommandEvent(ui::EVT_SCANNING_RESUMED, 0));
+    ASSERT_TRUE(themed_gui::pumpUntil([&] { return !frame->scanningPaused(); }));
+    EXPECT_EQ(label.GetLabel(), version);
+    EXPECT_EQ(label.GetForegroundColour(), appearance::themeForPainting().MutedText());
 }
 
 // A traffic monitor on a card of its own, with counters and a clock the test sets.

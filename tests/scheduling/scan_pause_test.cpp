@@ -101,7 +101,13 @@ struct ScanPauseTest : ::testing::Test {
         sensor->script("intranet", {ProbeStatus::Timeout, 0ms, -1});
         alarm = std::make_unique<OutageAlarm>(config.get(), &outputs, clock);
         testsupport::LogCapture::process().clear();
+    }
+    void TearDown() override {
+        if (scheduler) scheduler->stop();
+    }
 
+    void startScheduler(bool initiallyOnline) {
+        online = initiallyOnline;
         ScanScheduler::Seams seams;
         seams.registry = &registry;
         seams.makeSensor = [this] { return sensor; };
@@ -115,7 +121,6 @@ struct ScanPauseTest : ::testing::Test {
         scheduler = std::make_unique<ScanScheduler>(config, database, &sink, seams);
         scheduler->start();
     }
-    void TearDown() override { scheduler->stop(); }
 
     // Lets a number of passes run, then hands what arrived to the alarm as the window does.
     void runPasses(int count) {
@@ -142,6 +147,7 @@ struct ScanPauseTest : ::testing::Test {
 };
 
 TEST_F(ScanPauseTest, APausedPassProbesOnlyLoopbackTargetsAndRecordsNothingElse) {
+    startScheduler(false);
     runPasses(10);
     for (const std::string& host : local) {
         EXPECT_EQ(calls(host), 1u) << host;
@@ -163,6 +169,7 @@ TEST_F(ScanPauseTest, APausedPassProbesOnlyLoopbackTargetsAndRecordsNothingElse)
 }
 
 TEST_F(ScanPauseTest, TheFirstPassAfterTheLinkReturnsProbesEveryHostThatWasDue) {
+    startScheduler(false);
     runPasses(5);
     clock.now += 30;  // half a period: none of the loopback hosts is due again
     online = true;
@@ -180,7 +187,7 @@ TEST_F(ScanPauseTest, TheFirstPassAfterTheLinkReturnsProbesEveryHostThatWasDue) 
 }
 
 TEST_F(ScanPauseTest, HostsSkippedWhilePausedKeepTheirLastScanTime) {
-    online = true;
+    startScheduler(true);
     runPasses(5);
     for (const std::string& host : remote) ASSERT_EQ(calls(host), 1u) << host;
 
