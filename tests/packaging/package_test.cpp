@@ -121,7 +121,13 @@ TEST_F(Package, InstallsRunsWithItsSharedDataGrantsPingAndRemovesCleanly) {
         // The headline font, the German catalogue and the rest of the shipped data load
         // without a complaint.
         EXPECT_EQ(log.find("[ERROR]"), std::string::npos) << log;
-        EXPECT_EQ(log.find("[WARN]"), std::string::npos) << log;
+        // Offline, the only warning is that scanning waits for a network adapter.
+        const auto count = [&log](const std::string& part) {
+            std::size_t n = 0;
+            for (auto at = log.find(part); at != std::string::npos; at = log.find(part, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count("[WARN]"), count("[WARN] No active network adapter: scanning paused")) << log;
         // Nothing beside /usr/bin: the data can only have come from /usr/share/skerrywatch.
         EXPECT_FALSE(std::filesystem::exists("/usr/bin/assets"));
     }
