@@ -13,6 +13,7 @@
 #include "appearance/palette.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
+#include "i18n/translate.h"
 #include "logging/console_logger.h"
 #include "logging/file_logger.h"
 #include "logging/logger.h"
@@ -20,6 +21,7 @@
 #include "storage/target_registry.h"
 #include "ui/main_frame.h"
 #include "ui/message_dialog.h"
+#include "ui/storage_warning.h"
 
 App::~App() {
     scheduler_.reset();
@@ -57,6 +59,8 @@ bool App::OnInit() {
 
     if (refuseSecondInstance()) return false;
 
+    // Shown once the main loop runs, over the main window.
+    storageWarning_ = std::make_unique<ui::StorageWarning>([this] { return mainFrame_.get(); });
     openDatabase();
 
     mainFrame_ = new ui::MainFrame(settings_, database_);
@@ -78,7 +82,10 @@ int App::OnExit() {
         scheduler_->stop();
         scheduler_.reset();
     }
-    if (database_) database_->close();
+    if (database_) {
+        database_->setSaveFailureHandler(nullptr);
+        database_->close();
+    }
     log(LogLevel::Info, "Skerrywatch stopped");
     return wxApp::OnExit();
 }
@@ -108,8 +115,12 @@ void App::openDatabase() {
     targetRegistry_ = &TargetRegistry::instance();
     if (!database_->open(path)) {
         log(LogLevel::Error, "database could not be opened: %s", database_->lastError().c_str());
+        storageWarning_->report(trFormat("the database %s could not be opened", path.c_str()));
         return;
     }
+    database_->setSaveFailureHandler([warning = storageWarning_.get()](const std::string& reason) {
+        warning->report(reason);
+    });
     database_->migrate();
     database_->seedDefaultServices();
     database_->seedDemoTargets();

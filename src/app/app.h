@@ -10,6 +10,7 @@
 #include "scheduling/scan_scheduler.h"
 #include "ui/main_frame.h"
 #include "ui/scan_event_sink.h"
+#include "ui/storage_warning.h"
 
 class AppConfig;
 class DatabaseManager;
@@ -42,6 +43,7 @@ private:
     // Declared before the scheduler, whose workers post to it, so that it goes last.
     std::unique_ptr<ui::ScanEventSink> scanEventSink_;
     std::unique_ptr<ScanScheduler> scheduler_;
+    std::unique_ptr<ui::StorageWarning> storageWarning_;
 };
 
 wxDECLARE_APP(App);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -69,6 +70,11 @@ public:
     Replacement replaceTargetsAndCatalogue(const std::vector<Service>& catalogue, const std::vector<Target>& targets,
                                            std::string& error);
 
+    // Called with the database's error text each time a result could not be
+    // recorded, on the thread that tried; it must only hand the news on.
+    using SaveFailureHandler = std::function<void(const std::string& reason)>;
+    void setSaveFailureHandler(SaveFailureHandler handler);
+
     // Recording: history row, latest row and the day's roll-up in one transaction.
     bool saveScanResult(const ScanResult& result);
     // The same for many results in one transaction; when that fails, each result is
@@ -109,4 +115,5 @@ private:
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
+    SaveFailureHandler saveFailureHandler_;
 };

@@ -83,6 +83,11 @@ void bindDaily(SqliteStatement& statement, const ScanResult& result) {
 
 }  // namespace
 
+void DatabaseManager::setSaveFailureHandler(SaveFailureHandler handler) {
+    std::lock_guard lock(mutex_);
+    saveFailureHandler_ = std::move(handler);
+}
+
 bool DatabaseManager::saveScanResult(const ScanResult& result) {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
@@ -94,6 +99,7 @@ bool DatabaseManager::saveScanResult(const ScanResult& result) {
         log(LogLevel::Error, "Save scan result could not begin transaction: %s", failure->message.c_str());
     else
         log(LogLevel::Error, "Save scan result (%s) failed: %s", failure->label, failure->message.c_str());
+    if (saveFailureHandler_) saveFailureHandler_(failure->message);
     return false;
 }
 
