@@ -84,8 +84,9 @@ bool DatabaseManager::open(const std::string& path) {
     // fails every commit on a nearly full disk and is never checkpointed. A log of
     // about a quarter of a megabyte is reused from its start after each checkpoint
     // and leaves the rest of a nearly full disk to the growing database; a long read
-    // that made it grow is cut back to 1 MiB.
-    exec("PRAGMA wal_autocheckpoint=256;");
+    // that made it grow is cut back to 1 MiB. The checkpoint flushes the disk, so it
+    // runs on a connection of its own after the recording, not under the lock.
+    openCheckpointer(path);
     exec("PRAGMA journal_size_limit=1048576;");
     log(LogLevel::Info, "Database opened: %s", path.c_str());
     if (sqlite3_db_readonly(db_, "main") == 1)
@@ -96,6 +97,7 @@ bool DatabaseManager::open(const std::string& path) {
 
 void DatabaseManager::close() {
     std::lock_guard lock(mutex_);
+    closeCheckpointer();
     if (!db_) return;
     finalizeStatements();
     sqlite3_close(db_);

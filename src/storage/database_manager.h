@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -112,8 +113,17 @@ private:
     bool runNamed(const char* sql, const std::string& newName, const std::string& oldName, const Service& service,
                   std::string& error);
 
+    // Copies the write-ahead log into the database once it holds a quarter of a
+    // megabyte, on the second connection and without the lock.
+    void checkpointWhenDue();
+    void openCheckpointer(const std::string& path);
+    void closeCheckpointer();
+
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
+    std::mutex checkpointMutex_;
+    sqlite3* checkpointer_ = nullptr;          // the same file, used only for checkpoints
+    std::atomic<int> framesInLog_{0};          // as the last commit left the log
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
     SaveFailureHandler saveFailureHandler_;
 };

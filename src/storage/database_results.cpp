@@ -89,32 +89,42 @@ void DatabaseManager::setSaveFailureHandler(SaveFailureHandler handler) {
 }
 
 bool DatabaseManager::saveScanResult(const ScanResult& result) {
-    std::lock_guard lock(mutex_);
-    if (!db_) return false;
-    const std::span<const ScanResult> one(&result, 1);
-    std::optional<WriteFailure> failure = writeScanResults(one);
-    if (failure && failure->code == SQLITE_FULL && checkpointAfterFullDisk()) failure = writeScanResults(one);
-    if (!failure) return true;
-    if (!failure->label)
-        log(LogLevel::Error, "Save scan result could not begin transaction: %s", failure->message.c_str());
-    else
-        log(LogLevel::Error, "Save scan result (%s) failed: %s", failure->label, failure->message.c_str());
-    if (saveFailureHandler_) saveFailureHandler_(failure->message);
-    return false;
+    {
+        std::lock_guard lock(mutex_);
+        if (!db_) return false;
+        const std::span<const ScanResult> one(&result, 1);
+        std::optional<WriteFailure> failure = writeScanResults(one);
+        if (failure && failure->code == SQLITE_FULL && checkpointAfterFullDisk()) failure = writeScanResults(one);
+        if (failure) {
+            if (!failure->label)
+                log(LogLevel::Error, "Save scan result could not begin transaction: %s", failure->message.c_str());
+            else
+                log(LogLevel::Error, "Save scan result (%s) failed: %s", failure->label, failure->message.c_str());
+            if (saveFailureHandler_) saveFailureHandler_(failure->message);
+            return false;
+        }
+    }
+    checkpointWhenDue();
+    return true;
 }
 
 std::size_t DatabaseManager::saveScanResults(const std::vector<ScanResult>& results) {
-    std::lock_guard lock(mutex_);
-    if (!db_ || results.empty()) return 0;
-    std::optional<WriteFailure> failure = writeScanResults(results);
-    if (failure && failure->code == SQLITE_FULL && checkpointAfterFullDisk()) failure = writeScanResults(results);
-    if (!failure) return results.size();
-
-    // One bad result must not cost the others their place in the history.
-    log(LogLevel::Warn, "Save scan results (%s) failed: %s; saving the %zu results one by one",
-        failure->label ? failure->label : "begin", failure->message.c_str(), results.size());
     std::size_t saved = 0;
-    for (const ScanResult& result : results) saved += saveScanResult(result) ? 1 : 0;
+    {
+        std::lock_guard lock(mutex_);
+        if (!db_ || results.empty()) return 0;
+        std::optional<WriteFailure> failure = writeScanResults(results);
+        if (failure && failure->code == SQLITE_FULL && checkpointAfterFullDisk()) failure = writeScanResults(results);
+        if (!failure) {
+            saved = results.size();
+        } else {
+            // One bad result must not cost the others their place in the history.
+            log(LogLevel::Warn, "Save scan results (%s) failed: %s; saving the %zu results one by one",
+                failure->label ? failure->label : "begin", failure->message.c_str(), results.size());
+            for (const ScanResult& result : results) saved += saveScanResult(result) ? 1 : 0;
+        }
+    }
+    checkpointWhenDue();
     return saved;
 }
 

@@ -156,6 +156,20 @@ TEST_F(RecordingTest, AResultThatFailsInABatchCostsNoOtherResultItsRows) {
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results WHERE hostname = 'poison';"), 0);
 }
 
+TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAsResultsAreRecordedSoItStaysSmall) {
+    for (int round = 0; round < 60; ++round) {
+        std::vector<ScanResult> batch;
+        for (int i = 0; i < 100; ++i)
+            batch.push_back(result("host-" + std::to_string(i), "Web", ProbeStatus::Available, 5, kToday + round));
+        ASSERT_EQ(db->saveScanResults(batch), batch.size());
+    }
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 5, kToday)));
+    // 6,001 results write some 35 MB of log pages; the log is reused from its start.
+    EXPECT_LT(std::filesystem::file_size(path().string() + "-wal"), 4u << 20);
+    RawDatabase raw(path());
+    EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results;"), 6001);
+}
+
 TEST_F(RecordingTest, MissingTableIsReportedWithThePrepareLabel) {
     RawDatabase raw(path());
     raw.exec("DROP TABLE latest_scan_results;");
