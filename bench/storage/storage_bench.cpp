@@ -1,9 +1,16 @@
-// Figures of the storage layer: recording throughput under concurrent workers, and
-// the queries the main window makes for one host with a long history.
+// Figures of the storage layer: recording throughput under concurrent workers, one
+// by one and through the scheduler's batching writer beside Python's sqlite3 doing a
+// transaction per result; how long the interface thread waits for the database
+// while the writer runs flat out; the queries the main window makes for one host
+// with a long history; loading a large host list.
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "scheduling/result_writer.h"
 #include "storage/database_manager.h"
 
 namespace {
@@ -76,6 +84,144 @@ void recordFromSixteenThreads(const ScratchFolder& folder) {
     std::printf("save_scan_result_16_threads_best: %.0f results/s\n", rounds[2]);
 }
 
+constexpr int kWriterThreads = 16;
+constexpr int kWriterPerThread = 10000;
+
+ScanResult benchResult(int worker, int i) {
+    ScanResult result;
+    result.hostname = "host-" + std::to_string(worker);
+    result.protocol = Protocol::TCP;
+    result.serviceName = "svc-" + std::to_string(i % 10);
+    result.port = static_cast<std::uint16_t>(8000 + i % 10);
+    result.status = i % 9 ? ProbeStatus::Available : ProbeStatus::Timeout;
+    result.latencyMs = result.status == ProbeStatus::Available ? 3 + i % 50 : -1;
+    result.scannedAt = 1'700'000'000 + i;
+    return result;
+}
+
+// Sixteen workers hand results to the writer as fast as they can; meanwhile a thread
+// standing in for the interface asks over and over for the uptime of a host without
+// results, whose answer costs next to nothing, and notes how long it waited for
+// each. Returns results per second.
+double recordThroughTheWriter(const std::string& path, double* worstWaitMs, double* typicalWaitMs,
+                              double* nearlyWorstWaitMs) {
+    auto db = std::make_shared<DatabaseManager>();
+    if (!db->open(path) || !db->migrate()) return 0;
+    std::mutex mutex;
+    std::condition_variable allRecorded;
+    std::size_t recorded = 0;
+    ResultWriter writer(db,
+                        [&](std::vector<ScanResult>& batch) {
+                            std::lock_guard lock(mutex);
+                            recorded += batch.size();
+                            allRecorded.notify_all();
+                        },
+                        ResultWriter::Limits{});
+    writer.start();
+    std::atomic<bool> writing{true};
+    std::vector<double> waits;
+    std::thread reader([&] {
+        while (writing) {
+            const auto asked = Clock::now();
+            db->hostUptime("nobody", 1'700'000'000);
+            waits.push_back(millisecondsSince(asked));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    const auto start = Clock::now();
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWriterThreads; ++w)
+        workers.emplace_back([&writer, w] {
+            for (int i = 0; i < kWriterPerThread; ++i) writer.add(benchResult(w, i));
+        });
+    for (auto& worker : workers) worker.join();
+    {
+        std::unique_lock lock(mutex);
+        allRecorded.wait(lock, [&] { return recorded == std::size_t{kWriterThreads} * kWriterPerThread; });
+    }
+    const double elapsed = millisecondsSince(start);
+    writing = false;
+    reader.join();
+    writer.stop();
+    std::sort(waits.begin(), waits.end());
+    *worstWaitMs = waits.empty() ? 0 : waits.back();
+    *typicalWaitMs = waits.empty() ? 0 : waits[waits.size() / 2];
+    *nearlyWorstWaitMs = waits.empty() ? 0 : waits[waits.size() * 99 / 100];
+    return kWriterThreads * kWriterPerThread / (elapsed / 1000.0);
+}
+
+// Python's sqlite3 on the same schema: the same three writes, one transaction each.
+double pythonOneTransactionPerResult(const ScratchFolder& folder) {
+    {
+        DatabaseManager db;
+        if (!db.open(folder.file("python.db")) || !db.migrate()) return 0;
+    }
+    const std::string script = folder.file("record.py");
+    std::ofstream(script) << R"PY(import sqlite3, sys, time
+db = sqlite3.connect(sys.argv[1], isolation_level=None)
+db.execute("PRAGMA journal_mode=WAL")
+count = int(sys.argv[2])
+start = time.monotonic()
+for i in range(count):
+    host, svc = "host-%d" % (i % 16), "svc-%d" % (i % 10)
+    status = 0 if i % 9 else 1
+    latency = 3 + i % 50 if status == 0 else -1
+    at = 1700000000 + i
+    up = 1 if status == 0 else 0
+    db.execute("BEGIN IMMEDIATE")
+    db.execute("INSERT INTO scan_results (hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details) VALUES (?, ?, 'TCP', ?, ?, ?, ?, '')", (host, svc, 8000 + i % 10, status, latency, at))
+    db.execute("INSERT INTO latest_scan_results (hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details) VALUES (?, ?, 'TCP', ?, ?, ?, ?, '') ON CONFLICT(hostname, svc_name) DO UPDATE SET protocol = excluded.protocol, port = excluded.port, status = excluded.status, latency_ms = excluded.latency_ms, scanned_at = excluded.scanned_at, details = excluded.details WHERE excluded.scanned_at >= latest_scan_results.scanned_at", (host, svc, 8000 + i % 10, status, latency, at))
+    db.execute("INSERT INTO scan_daily (hostname, svc_name, day, total, available, timeouts, refused, errors, lat_min, lat_max, lat_sum, lat_count, last_available_at, last_scanned_at) VALUES (?, ?, ?, 1, ?, ?, 0, 0, ?, ?, ?, ?, ?, ?) ON CONFLICT(hostname, svc_name, day) DO UPDATE SET total = total + 1, available = available + excluded.available, timeouts = timeouts + excluded.timeouts, lat_min = MIN(COALESCE(lat_min, excluded.lat_min), COALESCE(excluded.lat_min, lat_min)), lat_max = MAX(COALESCE(lat_max, excluded.lat_max), COALESCE(excluded.lat_max, lat_max)), lat_sum = lat_sum + excluded.lat_sum, lat_count = lat_count + excluded.lat_count, last_available_at = MAX(last_available_at, excluded.last_available_at), last_scanned_at = MAX(last_scanned_at, excluded.last_scanned_at)", (host, svc, at // 86400, up, 1 - up, latency if up else None, latency if up else None, latency if up else 0, up, at if up else 0, at))
+    db.execute("COMMIT")
+print(count / (time.monotonic() - start))
+)PY";
+    const std::string command = "python3 " + script + " " + folder.file("python.db") + " 20000";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return 0;
+    double rate = 0;
+    if (std::fscanf(pipe, "%lf", &rate) != 1) rate = 0;
+    ::pclose(pipe);
+    return rate;
+}
+
+void recordThroughTheWriterBesidePython(const ScratchFolder& folder) {
+    double worstWait = 0;
+    double typicalWait = 0;
+    double nearlyWorstWait = 0;
+    const double writer = recordThroughTheWriter(folder.file("writer.db"), &worstWait, &typicalWait, &nearlyWorstWait);
+    const double python = pythonOneTransactionPerResult(folder);
+    std::printf("result_writer_16_threads: %.0f results/s\n", writer);
+    std::printf("python_sqlite3_transaction_per_result: %.0f results/s\n", python);
+    if (python > 0) std::printf("result_writer_to_python_ratio: %.1f x\n", writer / python);
+    std::printf("interface_database_wait_during_writes_worst: %.2f ms\n", worstWait);
+    std::printf("interface_database_wait_during_writes_99th_percentile: %.2f ms\n", nearlyWorstWait);
+    std::printf("interface_database_wait_during_writes_median: %.3f ms\n", typicalWait);
+}
+
+void loadALargeHostList(const ScratchFolder& folder) {
+    constexpr int kTargets = 4000;
+    DatabaseManager db;
+    if (!db.open(folder.file("targets.db")) || !db.migrate()) return;
+    db.exec("BEGIN;");
+    for (int i = 0; i < kTargets; ++i) {
+        Target target;
+        target.hostname = "host-" + std::to_string(i) + ".example";
+        target.services = {Service("ICMP Ping", Protocol::ICMP, 0), Service("SSH", Protocol::TCP, 22),
+                           Service("HTTPS", Protocol::TCP, 443)};
+        db.saveTarget(target);
+    }
+    db.exec("COMMIT;");
+    double fastest = 1e9;
+    std::size_t loaded = 0;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = Clock::now();
+        loaded = db.loadTargets().size();
+        fastest = std::min(fastest, millisecondsSince(start));
+    }
+    std::printf("load_targets_4000: %.1f ms\n", fastest);
+    std::printf("load_targets_loaded: %zu targets\n", loaded);
+}
+
 void queryALongHistory(const ScratchFolder& folder) {
     constexpr std::int64_t kRows = 1'000'000;
     constexpr int kServices = 10;
@@ -125,6 +271,8 @@ void queryALongHistory(const ScratchFolder& folder) {
 int main() {
     ScratchFolder folder;
     recordFromSixteenThreads(folder);
+    recordThroughTheWriterBesidePython(folder);
+    loadALargeHostList(folder);
     queryALongHistory(folder);
     return 0;
 }
