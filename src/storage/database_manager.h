@@ -96,7 +96,8 @@ private:
     // failure `error` (when given) receives the connection's message.
     bool runCached(const char* sql, std::string* error = nullptr);
     bool saveTargetRows(const Target& target);
-    void loadProbeOverrides(Target& target);
+    // Fills in the overrides of every target in the map, in one read.
+    void loadProbeOverrides(const std::unordered_map<std::string, Target*>& byHostname);
     bool saveProbeOverrides(const Target& target);
     // Why one attempt to record results failed; the transaction is rolled back.
     struct WriteFailure {

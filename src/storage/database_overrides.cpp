@@ -9,22 +9,22 @@
 
 namespace {
 
-constexpr const char* kSelectOverrides =
-    "SELECT svc_name, expected_status FROM target_http_overrides WHERE hostname = ?;";
+constexpr const char* kSelectOverrides = "SELECT svc_name, expected_status, hostname FROM target_http_overrides;";
 constexpr const char* kDeleteOverrides = "DELETE FROM target_http_overrides WHERE hostname = ?;";
 constexpr const char* kInsertOverride =
     "INSERT INTO target_http_overrides (hostname, svc_name, expected_status) VALUES (?, ?, ?);";
 
 }  // namespace
 
-void DatabaseManager::loadProbeOverrides(Target& target) {
+void DatabaseManager::loadProbeOverrides(const std::unordered_map<std::string, Target*>& byHostname) {
     SqliteStatement rows(cachedStatement(kSelectOverrides));
     if (!rows) {
         log(LogLevel::Error, "Load probe overrides prepare statement failed: %s", sqlite3_errmsg(db_));
         return;
     }
-    rows.bind(1, target.hostname);
-    while (rows.step() == SQLITE_ROW) target.httpProbeOverrides[rows.text(0)] = rows.int32(1);
+    while (rows.step() == SQLITE_ROW)
+        if (const auto owner = byHostname.find(rows.text(2)); owner != byHostname.end())
+            owner->second->httpProbeOverrides[rows.text(0)] = rows.int32(1);
 }
 
 bool DatabaseManager::saveProbeOverrides(const Target& target) {

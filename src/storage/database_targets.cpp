@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "logging/logger.h"
 #include "storage/database_manager.h"
@@ -12,8 +13,9 @@ namespace {
 constexpr const char* kSelectTargets =
     "SELECT hostname, ip_address, description, enabled, scan_period, alarm_mode, group_name "
     "FROM targets ORDER BY group_name, hostname;";
+// Every target's services in one read, each target's in insertion order.
 constexpr const char* kSelectTargetServices =
-    "SELECT svc_name, protocol, port, http_expected_status FROM target_services WHERE hostname = ? ORDER BY id;";
+    "SELECT svc_name, protocol, port, http_expected_status, hostname FROM target_services ORDER BY hostname, id;";
 constexpr const char* kSelectCatalogue =
     "SELECT svc_name, protocol, port, http_expected_status, is_default FROM services "
     "ORDER BY is_default DESC, protocol, port;";
@@ -123,14 +125,15 @@ std::vector<Target> DatabaseManager::loadTargets() {
             targets.push_back(std::move(target));
         }
     }
-    for (Target& target : targets) {
+    std::unordered_map<std::string, Target*> byHostname;
+    for (Target& target : targets) byHostname.emplace(target.hostname, &target);
+    {
         SqliteStatement rows(cachedStatement(kSelectTargetServices));
-        if (!rows) {
-            log(LogLevel::Error, "Load target services prepare statement failed: %s", sqlite3_errmsg(db_));
-            continue;
-        }
-        rows.bind(1, target.hostname);
-        while (rows.step() == SQLITE_ROW) {
+        if (!rows) log(LogLevel::Error, "Load target services prepare statement failed: %s", sqlite3_errmsg(db_));
+        while (rows && rows.step() == SQLITE_ROW) {
+            const auto owner = byHostname.find(rows.text(4));
+            if (owner == byHostname.end()) continue;
+            Target& target = *owner->second;
             std::optional<Service> service = serviceFromRow(rows, false, "target '" + target.hostname + "'");
             if (!service) continue;
             bool duplicate = false;
@@ -138,7 +141,7 @@ std::vector<Target> DatabaseManager::loadTargets() {
             if (!duplicate) target.services.push_back(std::move(*service));
         }
     }
-    for (Target& target : targets) loadProbeOverrides(target);
+    loadProbeOverrides(byHostname);
     return targets;
 }
 
