@@ -106,7 +106,9 @@ void AddTargetWindow::buildIdentitySection(wxSizer& column) {
 
     groupField_ = new ThemedChoice(panel, true);
     for (const std::string& group : groupNames(registry_.targets())) groupField_->Append(wxString::FromUTF8(group));
-    groupField_->SetHint(_("e.g. Production, Staging or leave empty"));
+    const wxString groupHint = _("e.g. Production, Staging or leave empty");
+    groupField_->SetHint(groupHint);
+    fitHintWidth(*groupField_, groupHint, kChoiceMargins);
     addRow(_("Group"), groupField_);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);

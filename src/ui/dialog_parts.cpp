@@ -40,7 +40,13 @@ wxTextCtrl* makeTextField(wxWindow* parent, const wxString& hint, bool readOnly)
     if (!hint.empty()) field->SetHint(hint);
     // As tall as the spin and choice fields beside it; the toolkit centres the text.
     field->SetMinSize(wxSize(-1, std::max(field->GetBestSize().y, dipPixels(parent, kFieldHeight))));
+    if (!hint.empty()) fitHintWidth(*field, hint, kTextFieldMargins);
     return field;
+}
+
+void fitHintWidth(wxWindow& field, const wxString& hint, double trailing) {
+    const int width = field.GetTextExtent(hint).x + dipPixels(&field, trailing);
+    field.SetMinSize(wxSize(std::max(field.GetMinSize().x, width), field.GetMinSize().y));
 }
 
 void FormParts::applyTheme() const {

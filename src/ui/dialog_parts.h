@@ -21,6 +21,12 @@ wxPanel* makeSectionPanel(wxWindow* parent);
 wxStaticText* makeFieldLabel(wxWindow* parent, const wxString& text);
 // A single-line field without border; the hint shows while it is empty.
 wxTextCtrl* makeTextField(wxWindow* parent, const wxString& hint = wxString(), bool readOnly = false);
+// Raises the field's minimum width so that its hint shows whole, with `trailing` DIP
+// beside it for the field's inner margins (and a drop-down's arrow).
+void fitHintWidth(wxWindow& field, const wxString& hint, double trailing);
+// Inner margins of a text field, and those with the arrow of a drop-down choice.
+inline constexpr double kTextFieldMargins = 12;
+inline constexpr double kChoiceMargins = 44;
 
 // The windows of a form, grouped by how the theme colours them.
 struct FormParts {

@@ -111,7 +111,6 @@ MainFrame::~MainFrame() {
 
 void MainFrame::buildSidebar() {
     sidebar_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel");
-    sidebar_->SetMinSize(wxSize(static_cast<int>(appearance::dip(this, 220)), -1));
     hostList_ = new HostListPanel(sidebar_, targets_);
     pulseLogo_ = new PulseLogo(sidebar_);
     addTargetButton_ = new SidebarActionButton(sidebar_, "+", _("Add target"), false);
@@ -131,6 +130,7 @@ void MainFrame::buildSidebar() {
     column->Add(sidebarRowSeparator_, 0, wxEXPAND);
     column->Add(buttonRow, 0, wxEXPAND);
     sidebar_->SetSizer(column);
+    fitSidebarToLabels();
 
     wireHostList();
     addTargetButton_->setOnClick([this] { onAddTarget(); });
@@ -418,6 +418,7 @@ void MainFrame::relabel() {
         uptimeCard_->setTitle(_("UPTIME"));
         refreshUptimeCard(true);
     }
+    fitSidebarToLabels();
     updateTrayIcon();
     Layout();
     Refresh();

@@ -53,6 +53,7 @@ class MainFrame : public wxFrame {
 public:
     static constexpr int kAdapterTimerId = 6001;
     static constexpr int kAdapterRefreshMs = 5000;
+    static constexpr int kSidebarWidth = 220;
 
     // `config` and `database` may be null. Tests pass a registry, a clock and adapters
     // of their own; the program uses the process-wide ones and the machine's adapters.
@@ -115,6 +116,7 @@ private:
     // The newest stored results of one service; empty without a database or when a row is damaged.
     std::vector<ScanResult> storedHistory(const std::string& hostname, const std::string& serviceName, int limit);
     void buildSidebar();
+    void fitSidebarToLabels();
     void buildContent();
     void fitInitialSize();
     void wireHostList();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ui/controls/chevron_geometry.h"
@@ -67,6 +68,35 @@ TEST(SidebarLayout, LabelRoomKeepsBothMarginsAndTheChevronFree) {
     EXPECT_DOUBLE_EQ(ui::sidebarLabelRoom(110, 14, true, 1.0), 110 - 33 - 10 - 14 - 6);
     EXPECT_DOUBLE_EQ(ui::sidebarLabelRoom(220, 14, false, 2.0), 220 - 40 - 14 - 12);
     EXPECT_DOUBLE_EQ(ui::sidebarLabelRoom(40, 14, true, 1.0), 0) << "never negative";
+}
+
+TEST(SidebarLayout, NaturalWidthLeavesExactlyTheLabelsRoom) {
+    for (const bool chevron : {false, true})
+        for (const double scale : {1.0, 1.5}) {
+            const int width = static_cast<int>(std::ceil(ui::sidebarNaturalWidth(14, 93, chevron, scale)));
+            const double room = ui::sidebarLabelRoom(width, 14, chevron, scale);
+            EXPECT_GE(room, 93);
+            EXPECT_LT(room, 94) << "no more than the pixel rounded up";
+        }
+}
+
+TEST(SidebarLayout, BottomRowSplitsInHalvesUntilALabelNeedsMore) {
+    const struct {
+        const char* name;
+        int fullRow, first, second;
+        ui::SidebarWidths expected;
+    } cases[] = {
+        {"both fit in halves", 120, 100, 109, {220, -1, -1}},
+        {"one too wide, both fit side by side", 120, 126, 80, {220, 126, 80}},
+        {"both too wide together", 120, 128, 108, {237, 128, 108}},
+        {"a long full-width label", 240, 100, 100, {240, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        const ui::SidebarWidths widths = ui::sidebarWidthsFor(220, c.fullRow, c.first, c.second, 1);
+        EXPECT_EQ(widths.sidebar, c.expected.sidebar) << c.name;
+        EXPECT_EQ(widths.firstMinimum, c.expected.firstMinimum) << c.name;
+        EXPECT_EQ(widths.secondMinimum, c.expected.secondMinimum) << c.name;
+    }
 }
 
 struct InkImage {

@@ -1,6 +1,10 @@
 #include "ui/controls/sidebar_action_button.h"
 
 #include <wx/dcbuffer.h>
+#include <wx/graphics.h>
+
+#include <cmath>
+#include <memory>
 
 #include "appearance/dip_scale.h"
 #include "appearance/text_fit.h"
@@ -53,6 +57,24 @@ void SidebarActionButton::setLabel(const wxString& label) {
     Refresh();
 }
 
+wxFont SidebarActionButton::glyphFont() const {
+    wxFont font = GetFont();
+    font.SetFractionalPointSize(font.GetFractionalPointSize() + 2);
+    return font;
+}
+
+int SidebarActionButton::naturalWidth() const {
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsRenderer::GetDefaultRenderer()->CreateMeasuringContext());
+    if (!gc) return 0;
+    double glyphWidth = 0, labelWidth = 0, height = 0;
+    gc->SetFont(glyphFont(), *wxBLACK);
+    gc->GetTextExtent(glyph_, &glyphWidth, &height);
+    gc->SetFont(GetFont(), *wxBLACK);
+    gc->GetTextExtent(label_, &labelWidth, &height);
+    return static_cast<int>(std::ceil(sidebarNaturalWidth(static_cast<int>(glyphWidth), static_cast<int>(std::ceil(labelWidth)),
+                                                          hasChevron_, appearance::dipScale(this))));
+}
+
 void SidebarActionButton::onPaint(wxPaintEvent&) {
     const auto& theme = appearance::themeForPainting();
     wxAutoBufferedPaintDC dc(this);
@@ -60,8 +82,7 @@ void SidebarActionButton::onPaint(wxPaintEvent&) {
     if (!gc) return;
     const double s = appearance::dipScale(this);
     const wxSize size = GetClientSize();
-    wxFont glyphFont = GetFont();
-    glyphFont.SetFractionalPointSize(glyphFont.GetFractionalPointSize() + 2);
+    const wxFont glyphFont = this->glyphFont();
 
     double glyphWidth = 0, glyphHeight = 0, labelWidth = 0, labelHeight = 0;
     gc->SetFont(glyphFont, theme.Text());

@@ -19,9 +19,12 @@ public:
     bool isActive() const { return active_; }
     bool isHovered() const { return hovered_; }
     wxString label() const { return label_; }
+    // Width in pixels at which the label shows without an ellipsis.
+    int naturalWidth() const;
 
 private:
     void onPaint(wxPaintEvent& event);
+    wxFont glyphFont() const;
 
     wxString glyph_;
     wxString label_;
