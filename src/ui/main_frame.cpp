@@ -414,6 +414,7 @@ void MainFrame::relabel() {
     adapterCard_->setTitle(_("INTERFACE"));
     trafficCard_->setTitle(_("NETWORK INTERFACE"));
     if (selectedAdapter_ < adapters_.size()) fillAdapterCard(adapters_[selectedAdapter_]);
+    else showNoAdapter();
     if (uptimeCard_) {
         uptimeCard_->setTitle(_("UPTIME"));
         refreshUptimeCard(true);

@@ -6,3 +6,4 @@ sw_add_test(NAME network_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/network_gui_test.cpp
   LIBS skerrywatch_ui
   LABELS gui)
+add_dependencies(network_gui_tests catalogues)

@@ -9,6 +9,7 @@
 
 #include "appearance/theme_registry.h"
 #include "config/app_config.h"
+#include "i18n/languages.h"
 #include "net/adapter_enumeration.h"
 #include "net/adapter_format.h"
 #include "net/adapter_source.h"
@@ -239,6 +240,22 @@ TEST_F(NetworkSection, NoAdapterShowsThePlaceholderOnBothCardsUntilOneReturns)
     frame->refreshAdapters();
     EXPECT_EQ(frame->adapterCard()->valueText(), "10.0.0.2");
     EXPECT_EQ(frame->trafficCard()->valueText(), "0.0 KB/s");
+}
+
+// A language picked while no adapter is present reaches the placeholder of both cards.
+TEST_F(NetworkSection, TheNoAdapterPlaceholderSpeaksALanguagePickedLater)
+{
+    removeInterface("eth0");
+    removeInterface("wlan0");
+    openFrame();
+    ASSERT_EQ(frame->adapterCard()->valueText(), "Unavailable");
+    ASSERT_EQ(applyLanguage("de"), "de");
+    frame->relabel();
+    const wxString german = frame->adapterCard()->valueText();
+    const wxString trafficValue = frame->trafficCard()->valueText();
+    applyLanguage("en");
+    EXPECT_EQ(german, wxString::FromUTF8("Nicht verfügbar"));
+    EXPECT_EQ(trafficValue, wxString::FromUTF8("Nicht verfügbar"));
 }
 
 TEST_F(NetworkSection, PausedScanningShowsItsReasonInTheWarningColourInPlaceOfTheVersion)
