@@ -117,6 +117,19 @@ TEST_F(ServiceCatalogue, AnAddedServiceCanBeRemovedAgain) {
     EXPECT_EQ(window.list()->count(), static_cast<int>(before));
 }
 
+// The catalogue is longer than its list, so the added last row is scrolled into view.
+TEST_F(ServiceCatalogue, AnAddedServiceIsScrolledIntoView) {
+    ui::ServiceCatalogueWindow window(nullptr, registry);
+    window.Show();
+    pump(150);
+    ASSERT_EQ(window.list()->scrollOffset(), 0);
+    addThroughEditor(window, "Dashboard", 1, 8443);
+    pump(50);
+    const ui::ListBoxGeometry shown = window.list()->geometry();
+    ASSERT_TRUE(shown.hasBar());
+    EXPECT_EQ(window.list()->scrollOffset(), shown.maximumOffset());
+}
+
 TEST_F(ServiceCatalogue, ANameDifferingOnlyInCaseIsAlreadyUsed) {
     ui::ServiceEditWindow editor(nullptr, registry);
     editor.Show();

@@ -149,3 +149,28 @@ TEST(ScrollBarGeometry, DraggingFarPastTheEndOfAHugeRangeStopsAtTheEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ten rows of 24 in a list 100 high: rows 0-3 show fully at offset 0.
+TEST(ListBoxGeometry, ShowingARowMovesTheOffsetOnlyAsFarAsNeeded) {
+    struct Case {
+        int offset;
+        int row;
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 2, 0},     // already in view
+        {0, 4, 20},    // below: its bottom edge meets the list's
+        {0, 9, 140},   // the last row: the largest offset
+        {100, 1, 24},  // above: its top edge meets the list's
+        {50, -1, 50},  // no row
+        {50, 10, 50},  // past the end
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list(10, 200, 100, c.offset).offsetShowing(c.row), c.expected) << c.offset << " " << c.row;
+    EXPECT_EQ(list(10, 200, 0, 0).offsetShowing(9), 0) << "no height yet";
+    EXPECT_EQ(list(10, 200, 20, 0).offsetShowing(0), 0) << "lower than a row";
+}
+
+}  // namespace

@@ -62,4 +62,13 @@ int ListBoxGeometry::offsetForWheel(int rotation, int wheelDelta, int linesPerAc
     return clampOffset(offset - steps * linesPerAction * rowHeight);
 }
 
+int ListBoxGeometry::offsetShowing(int row) const {
+    if (row < 0 || row >= count || clientHeight <= 0) return offset;
+    const int top = row * rowHeight;
+    // A list lower than one row shows the row's top.
+    if (top < offset || clientHeight < rowHeight) return clampOffset(top);
+    if (top + rowHeight > offset + clientHeight) return clampOffset(top + rowHeight - clientHeight);
+    return offset;
+}
+
 }  // namespace ui

@@ -37,6 +37,9 @@ struct ListBoxGeometry {
     int offsetForTrackClick(int y) const;
     // The offset after a wheel turn of whole notches.
     int offsetForWheel(int rotation, int wheelDelta, int linesPerAction) const;
+    // The nearest offset at which the whole row is in view; the current one for a row
+    // outside the list or while the list has no height yet.
+    int offsetShowing(int row) const;
 };
 
 }  // namespace ui

@@ -78,6 +78,8 @@ void ThemedListBox::deleteRow(int index) {
 
 void ThemedListBox::setSelection(int index) {
     const int wanted = index >= 0 && index < count() ? index : -1;
+    // A row picked by the program, such as one just added at the end, is brought into view.
+    setOffset(geometry().offsetShowing(wanted));
     if (wanted == selection_) return;
     selection_ = wanted;
     Refresh();
