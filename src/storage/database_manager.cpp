@@ -87,6 +87,7 @@ bool DatabaseManager::open(const std::string& path) {
     // that made it grow is cut back to 1 MiB. The checkpoint flushes the disk, so it
     // runs on a connection of its own after the recording, not under the lock.
     openCheckpointer(path);
+    openReader(path);
     exec("PRAGMA journal_size_limit=1048576;");
     log(LogLevel::Info, "Database opened: %s", path.c_str());
     if (sqlite3_db_readonly(db_, "main") == 1)
@@ -97,6 +98,7 @@ bool DatabaseManager::open(const std::string& path) {
 
 void DatabaseManager::close() {
     std::lock_guard lock(mutex_);
+    closeReader();
     closeCheckpointer();
     if (!db_) return;
     finalizeStatements();

@@ -24,9 +24,10 @@ inline constexpr std::array<const char*, 3> kDemoHostnames = {"www.wikipedia.org
                                                               "www.cloudflare.com"};
 inline constexpr const char* kDemoTargetDescription = "Example host - remove it once you have added your own";
 
-// The one SQLite connection of the program. Every public operation holds the
-// recursive lock for its whole duration, so operations of different threads never
-// interleave on the connection. When the connection is closed or a statement fails,
+// The SQLite connection of the program. Every public operation holds the recursive
+// lock for its whole duration, so operations of different threads never interleave on
+// the connection; the statistics read through a read-only connection of their own
+// under a lock of their own, so they never wait for results being recorded. When the connection is closed or a statement fails,
 // operations return false, -1 or an empty value; a failed statement is logged.
 // A stored service whose protocol text is none of the five is skipped by
 // loadTargets and loadCatalogue with a warning; it raises std::invalid_argument out
@@ -119,12 +120,20 @@ private:
     void checkpointWhenDue();
     void openCheckpointer(const std::string& path);
     void closeCheckpointer();
+    // The statistics read through a connection of their own, which never waits for
+    // the recording: in WAL mode a reader sees the last commit while the next is written.
+    void openReader(const std::string& path);
+    void closeReader();
+    sqlite3_stmt* readStatement(const char* sql);
 
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;
     std::mutex checkpointMutex_;
     sqlite3* checkpointer_ = nullptr;          // the same file, used only for checkpoints
     std::atomic<int> framesInLog_{0};          // as the last commit left the log
+    std::mutex readMutex_;
+    sqlite3* reader_ = nullptr;  // read-only, the same file; null while closed
+    std::unordered_map<const char*, sqlite3_stmt*> readStatements_;
     std::unordered_map<const char*, sqlite3_stmt*> statements_;
     SaveFailureHandler saveFailureHandler_;
 };

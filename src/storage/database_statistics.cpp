@@ -52,12 +52,12 @@ constexpr const char* kCurrentStatus = "SELECT status FROM latest_scan_results W
 }  // namespace
 
 double DatabaseManager::hostUptime(const std::string& hostname, std::int64_t since) {
-    std::lock_guard lock(mutex_);
-    if (!db_) return -1;
+    std::lock_guard lock(readMutex_);
+    if (!reader_) return -1;
     const bool allTime = since <= 0;
-    SqliteStatement query(cachedStatement(allTime ? kUptimeAllTime : kUptimeWindow));
+    SqliteStatement query(readStatement(allTime ? kUptimeAllTime : kUptimeWindow));
     if (!query) {
-        log(LogLevel::Error, "Load host uptime prepare statement failed: %s", sqlite3_errmsg(db_));
+        log(LogLevel::Error, "Load host uptime prepare statement failed: %s", sqlite3_errmsg(reader_));
         return -1;
     }
     query.bind(1, hostname);
@@ -75,12 +75,12 @@ double DatabaseManager::hostUptime(const std::string& hostname, std::int64_t sin
 
 std::vector<ScanResult> DatabaseManager::recentResults(const std::string& hostname, const std::string& serviceName,
                                                        int limit) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(readMutex_);
     std::vector<ScanResult> results;
-    if (!db_) return results;
-    SqliteStatement rows(cachedStatement(kRecentResults));
+    if (!reader_) return results;
+    SqliteStatement rows(readStatement(kRecentResults));
     if (!rows) {
-        log(LogLevel::Error, "Load recent scan results prepare statement failed: %s", sqlite3_errmsg(db_));
+        log(LogLevel::Error, "Load recent scan results prepare statement failed: %s", sqlite3_errmsg(reader_));
         return results;
     }
     rows.bind(1, hostname);
@@ -102,15 +102,15 @@ std::vector<ScanResult> DatabaseManager::recentResults(const std::string& hostna
 
 ServiceStats DatabaseManager::serviceStats(const std::string& hostname, const std::string& serviceName,
                                            std::int64_t since) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(readMutex_);
     ServiceStats stats;
     stats.serviceName = serviceName;
-    if (!db_) return stats;
+    if (!reader_) return stats;
     {
         const bool allTime = since <= 0;
-        SqliteStatement query(cachedStatement(allTime ? kStatsAllTime : kStatsWindow));
+        SqliteStatement query(readStatement(allTime ? kStatsAllTime : kStatsWindow));
         if (!query) {
-            log(LogLevel::Error, "Load service stats prepare statement failed: %s", sqlite3_errmsg(db_));
+            log(LogLevel::Error, "Load service stats prepare statement failed: %s", sqlite3_errmsg(reader_));
             return stats;
         }
         query.bind(1, hostname);
@@ -131,7 +131,7 @@ ServiceStats DatabaseManager::serviceStats(const std::string& hostname, const st
         }
     }
     if (!stats.hasData) return stats;
-    SqliteStatement current(cachedStatement(kCurrentStatus));
+    SqliteStatement current(readStatement(kCurrentStatus));
     if (!current) return stats;
     current.bind(1, hostname);
     current.bind(2, serviceName);
