@@ -42,7 +42,7 @@ TEST(Startup, RunsRefusesASecondCopyAndQuitsCleanly) {
     ASSERT_TRUE(first.start("first.txt"));
     ASSERT_TRUE(first.waitForWindow()) << readFile(first.outputFile());
     const auto mainWindows = first.visibleWindows();
-    EXPECT_EQ(trimmed(commandOutput("xdotool getwindowname " + mainWindows.front())), "Skerrywatch");
+    EXPECT_EQ(trimmed(commandOutput("timeout 20 xdotool getwindowname " + mainWindows.front())), "Skerrywatch");
     ASSERT_TRUE(first.waitForLog("[INFO] Skerrywatch started"));
 
     ProgramRunner second(home);
@@ -54,9 +54,13 @@ TEST(Startup, RunsRefusesASecondCopyAndQuitsCleanly) {
     std::this_thread::sleep_for(300ms);
     const auto refusedWindows = second.visibleWindows();
     ASSERT_EQ(refusedWindows.size(), 1u);
-    EXPECT_EQ(trimmed(commandOutput("xdotool getwindowname " + refusedWindows.front())), "Skerrywatch");
-    commandOutput("xdotool windowfocus --sync " + refusedWindows.front() + " key Return");
-    const auto refusedExit = second.waitForExit(10s);
+    EXPECT_EQ(trimmed(commandOutput("timeout 20 xdotool getwindowname " + refusedWindows.front())), "Skerrywatch");
+    // A key pressed before the message takes input is lost, so it is pressed again.
+    std::optional<int> refusedExit;
+    for (int press = 0; press < 6 && !refusedExit; ++press) {
+        commandOutput("timeout 20 xdotool windowfocus --sync " + refusedWindows.front() + " key Return");
+        refusedExit = second.waitForExit(10s);
+    }
     ASSERT_TRUE(refusedExit.has_value()) << "the refused copy must end once its message is closed";
     EXPECT_NE(*refusedExit, 0);
 
@@ -108,9 +112,9 @@ TEST(Startup, ASignalDuringTheQuitQuestionEndsTheProgramCleanly) {
         ASSERT_TRUE(testsupport::requestWindowClose(mainWindows.front()));
         std::vector<std::string> question;
         ASSERT_TRUE(testsupport::waitUntil([&] { return !(question = newWindows(program, mainWindows)).empty(); },
-                                           10s))
+                                           testsupport::kProgramStepBound))
             << "the quit question opens";
-        EXPECT_EQ(trimmed(commandOutput("xdotool getwindowname " + question.front())), "Quit Skerrywatch");
+        EXPECT_EQ(trimmed(commandOutput("timeout 20 xdotool getwindowname " + question.front())), "Quit Skerrywatch");
 
         ::kill(program.pid(), signalNumber);
         const auto exitCode = program.waitForExit();
@@ -134,7 +138,7 @@ TEST(Startup, ASignalWhileStartUpShowsItsMessageEndsItInOrder) {
     ASSERT_TRUE(second.start("second.txt"));
     ASSERT_TRUE(second.waitForWindow()) << readFile(second.outputFile());
     ::kill(second.pid(), SIGTERM);
-    const auto refusedExit = second.waitForExit(10s);
+    const auto refusedExit = second.waitForExit();
     ASSERT_TRUE(refusedExit.has_value());
     EXPECT_NE(*refusedExit, 128 + SIGTERM) << "ended by the signal itself instead of closing its message";
     EXPECT_EQ(first.terminate(), 0);

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "net/loopback_servers.h"
@@ -17,7 +16,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using testsupport::readFile;
 
 std::size_t occurrences(const std::string& text, const std::string& part) {
@@ -50,22 +48,29 @@ TEST(FullDiskProgram, RecordingGoesOnOnceSpaceAllowsAndLosesOnlyWhatNeverFit) {
     const auto storedRows = [&] { return testsupport::rowCount(home.databaseFile(), "scan_results"); };
     // Finished probes only: one cut short by the quit is dropped, not recorded.
     const auto probesLogged = [&] { return occurrences(readFile(home.logFile()), " => status="); };
-    ASSERT_TRUE(testsupport::waitUntil([&] { return storedRows() > 40; }, 30s));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedRows() > 40; }, testsupport::kProgramStepBound));
+    // Each phase lasts a number of probes rather than a time, as a busy machine probes
+    // more slowly; the log is watched, not the database, whose readers hold back the
+    // reuse of the write-ahead log.
+    const auto probesAfter = [&](std::size_t before, std::size_t more) {
+        return testsupport::waitUntil([&] { return probesLogged() >= before + more; }, testsupport::kProgramStepBound);
+    };
 
-    // The disk fills up for a while: what is probed meanwhile may be lost.
+    // The disk fills up for three passes: what is probed meanwhile may be lost.
     testsupport::DiskFiller filler(home.dataDir() / "filler");
     ASSERT_TRUE(filler.filledTheDisk());
-    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(probesAfter(probesLogged(), 60));
 
-    // Half a megabyte comes free, far less than the write-ahead log had used before.
+    // Half a megabyte comes free, far less than the write-ahead log had used before;
+    // two passes later recording has gone on.
     ASSERT_TRUE(filler.release(512 * 1024));
-    std::this_thread::sleep_for(2s);
+    ASSERT_TRUE(probesAfter(probesLogged(), 40));
     const int rowsAtMark = storedRows();
     const std::size_t probesAtMark = probesLogged();
     const std::string logAtMark = readFile(home.logFile());
     ASSERT_GE(rowsAtMark, 0);
 
-    std::this_thread::sleep_for(12s);
+    ASSERT_TRUE(probesAfter(probesAtMark, 240)) << "too few probes to cycle the log through the free space";
     ASSERT_EQ(program.terminate(), 0);
     const std::string log = readFile(home.logFile());
     const int rowsAtEnd = storedRows();

@@ -97,6 +97,11 @@ bool waitUntil(Condition condition, std::chrono::milliseconds timeout) {
     return condition();
 }
 
+// How long a started program may take for a step before a test gives up on it. Only
+// a hang should ever reach it: on a machine busy with the whole suite a start that
+// takes a fraction of a second when idle can take many seconds.
+inline constexpr std::chrono::milliseconds kProgramStepBound = std::chrono::seconds(60);
+
 // One running copy of the program.
 class ProgramRunner {
 public:
@@ -149,7 +154,7 @@ public:
     pid_t pid() const { return pid_; }
     const std::filesystem::path& outputFile() const { return output_; }
 
-    bool waitForLog(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+    bool waitForLog(const std::string& text, std::chrono::milliseconds timeout = kProgramStepBound) const {
         return waitUntil([&] { return readFile(home_.logFile()).find(text) != std::string::npos; }, timeout);
     }
 
@@ -163,12 +168,12 @@ public:
         return windows;
     }
 
-    bool waitForWindow(std::chrono::milliseconds timeout = std::chrono::seconds(20)) const {
+    bool waitForWindow(std::chrono::milliseconds timeout = kProgramStepBound) const {
         return waitUntil([&] { return !visibleWindows().empty(); }, timeout);
     }
 
     // The exit status once the process has ended within `timeout`.
-    std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    std::optional<int> waitForExit(std::chrono::milliseconds timeout = kProgramStepBound) {
         std::optional<int> status;
         waitUntil(
             [&] {
@@ -185,7 +190,7 @@ public:
     }
 
     // Asks the program to quit as a logout would, and waits for it.
-    std::optional<int> terminate(std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    std::optional<int> terminate(std::chrono::milliseconds timeout = kProgramStepBound) {
         if (pid_ <= 0) return std::nullopt;
         ::kill(pid_, SIGTERM);
         return waitForExit(timeout);
