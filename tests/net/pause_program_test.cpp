@@ -103,15 +103,15 @@ TEST(PauseProgram, ScanningPausesWhileTheLinkIsDownAndResumesWhenItReturns) {
         << testsupport::readFile(program.outputFile());
 
     pair.setClientLinkUp(false);
-    ASSERT_TRUE(program.waitForLog(kPausedLine, 5s));
+    ASSERT_TRUE(program.waitForLog(kPausedLine));
     std::this_thread::sleep_for(1500ms);  // results of probes that ended before are written
     const int rowsWhenPaused = stored();
     std::this_thread::sleep_for(3s);
     EXPECT_EQ(stored(), rowsWhenPaused);
 
     pair.setClientLinkUp(true);
-    ASSERT_TRUE(program.waitForLog(kResumedLine, 5s));
-    EXPECT_TRUE(testsupport::waitUntil([&] { return stored() > rowsWhenPaused; }, 5s));
+    ASSERT_TRUE(program.waitForLog(kResumedLine));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return stored() > rowsWhenPaused; }, testsupport::kProgramStepBound));
 
     const std::string log = testsupport::readFile(home.logFile());
     EXPECT_EQ(occurrences(log, kPausedLine), 1u);
