@@ -81,6 +81,12 @@ ColorsPopup::ColorsPopup(wxWindow* parent) : wxPopupTransientWindow(parent, wxBO
         appearance::setBoldBorders(event.GetInt() != 0);
         changed();
     });
+    // The library's own Escape handling needs the focus inside the popup, which its
+    // self-drawn controls do not take when clicked.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_ESCAPE) DismissAndNotify();
+        else event.Skip();
+    });
 }
 
 ColorsPopup::~ColorsPopup() = default;

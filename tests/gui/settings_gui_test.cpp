@@ -460,6 +460,21 @@ TEST_F(SettingsTest, ColorsButtonTogglesThePopupAndAQuickReopenIsIgnored) {
     EXPECT_FALSE(first) << "the hidden popup goes when the next one opens";
 }
 
+// Escape closes the popup also after a click inside it picked a theme.
+TEST_F(SettingsTest, EscapeClosesThePopup) {
+    openFrame();
+    openColorsPopup();
+    clickAt(*frame->colorsPopup()->themeList(), themeRowCentre(1));
+    ASSERT_NE(frame->colorsPopup(), nullptr);
+    input.Char(WXK_ESCAPE);
+    EXPECT_TRUE(pumpUntil([&] { return frame->colorsPopup() == nullptr; }));
+
+    clock.now += 1s;
+    openColorsPopup();
+    input.Char(WXK_ESCAPE);
+    EXPECT_TRUE(pumpUntil([&] { return frame->colorsPopup() == nullptr; })) << "straight after opening";
+}
+
 TEST_F(SettingsTest, AClickOutsideClosesThePopupWithoutDestroyingItFromItsOwnCallback) {
     openFrame();
     openColorsPopup();
