@@ -11,6 +11,7 @@
 #include "ui/controls/themed_list_box.h"
 #include "ui/controls/themed_slider.h"
 #include "ui/dialog_parts.h"
+#include "ui/popup_escape.h"
 
 namespace ui {
 namespace {
@@ -81,12 +82,7 @@ ColorsPopup::ColorsPopup(wxWindow* parent) : wxPopupTransientWindow(parent, wxBO
         appearance::setBoldBorders(event.GetInt() != 0);
         changed();
     });
-    // The library's own Escape handling needs the focus inside the popup, which its
-    // self-drawn controls do not take when clicked.
-    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_ESCAPE) DismissAndNotify();
-        else event.Skip();
-    });
+    dismissOnEscape(*this, [this] { DismissAndNotify(); });
 }
 
 ColorsPopup::~ColorsPopup() = default;

@@ -9,6 +9,7 @@
 #include "appearance/dip_scale.h"
 #include "appearance/theme_registry.h"
 #include "ui/metric_card.h"
+#include "ui/popup_escape.h"
 #include "ui/popup_placement.h"
 
 namespace ui {
@@ -43,6 +44,7 @@ ServiceDetailPopup::ServiceDetailPopup(wxWindow* parent, const wxString& title, 
     column->Add(details_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, d(16));
     SetSizer(column);
     Fit();
+    dismissOnEscape(*this, [this] { DismissAndNotify(); });
 }
 
 ServiceDetailPopup::~ServiceDetailPopup() { transition_.stop(); }

@@ -96,6 +96,18 @@ TEST_F(DetailPopup, AClickOutsideClosesItAndRunsTheCallbackOnce) {
     EXPECT_TRUE(transitionDone(*popup));
 }
 
+TEST_F(DetailPopup, EscapeClosesItAndRunsTheCallbackOnce) {
+    open();
+    clickAt(input, popup->GetScreenRect().GetTopLeft() + wxPoint(60, 60));
+    pump(100);
+    ASSERT_TRUE(popup->IsShown()) << "a click inside keeps it open";
+    input.Char(WXK_ESCAPE);
+    ASSERT_TRUE(pumpUntil([&] { return !popup->IsShown(); }));
+    pump(300);
+    EXPECT_EQ(closed, 1);
+    EXPECT_TRUE(transitionDone(*popup));
+}
+
 TEST_F(DetailPopup, TheProgramsDismissRunsOneClosingRunWithoutTheCallback) {
     open();
     popup->Dismiss();
