@@ -15,6 +15,7 @@
 
 #include "config/app_config.h"
 #include "i18n/languages.h"
+#include "net/adapter_source.h"
 #include "scheduling/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scripted_sensor.h"
@@ -157,8 +158,11 @@ protected:
         sink.reset();
     }
 
+    // The window sees no adapter, whatever the machine it runs on has.
     void openFrame() {
-        frame = new ui::MainFrame(config, database, registry, clock);
+        const net::AdapterSource noAdapters{[] { return std::vector<net::AdapterInfo>{}; },
+                                            [](const net::AdapterInfo&) { return net::TrafficCounters{}; }};
+        frame = new ui::MainFrame(config, database, registry, clock, noAdapters);
         frame->Show();
         pump(200);
     }
