@@ -6,7 +6,7 @@
 #include "config/app_config.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <utility>
 
-#include "app/paths.h"
-#include "app/single_instance_guard.h"
+#include "base/paths.h"
+#include "instance/single_instance_guard.h"
 #include "appearance/fonts.h"
 #include "appearance/palette.h"
 #include "config/app_config.h"

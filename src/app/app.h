@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/single_instance_guard.h"
+#include "instance/single_instance_guard.h"
 #include "appearance/theme_registry.h"
 #include "scheduling/scan_scheduler.h"
 #include "ui/main_frame.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "app/paths.h"
-#include "app/single_instance_guard.h"
+#include "base/paths.h"
+#include "instance/single_instance_guard.h"
 #include "config/app_config.h"
 #include "exchange/hosts_file.h"
 #include "i18n/languages.h"

@@ -10,7 +10,7 @@
 
 #include <utility>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "appearance/font_family_name.h"
 #include "i18n/languages.h"
 #include "logging/logger.h"

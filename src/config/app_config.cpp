@@ -8,7 +8,7 @@
 #include <limits>
 #include <memory>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "logging/logger.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "logging/logger.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "net/adapter_enumeration.h"
 #include "net/loopback_address.h"
 #include "probing/sensor.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "scheduling/scan_sink.h"
 #include "scheduling/worker_count.h"
 #include "storage/database_manager.h"

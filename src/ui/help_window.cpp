@@ -6,7 +6,7 @@
 #include <wx/textfile.h>
 #include <wx/utils.h>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "alerting/desktop_alarm_outputs.h"
+#include "desktop/desktop_alarm_outputs.h"
 #include "alerting/outage_alarm.h"
-#include "alerting/status_icon.h"
-#include "alerting/tray_icon.h"
+#include "desktop/status_icon.h"
+#include "desktop/tray_icon.h"
 #include "appearance/dip_scale.h"
 #include "appearance/fonts.h"
 #include "appearance/palette.h"
@@ -20,8 +20,8 @@
 #include "config/app_config.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
-#include "net/traffic_monitor.h"
-#include "scheduling/clock.h"
+#include "ui/traffic_monitor.h"
+#include "base/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"

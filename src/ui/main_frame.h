@@ -26,10 +26,6 @@ class TargetRegistry;
 class wxIconizeEvent;
 class wxStaticText;
 
-namespace net {
-class TrafficMonitor;
-}
-
 namespace ui {
 
 class CardPageView;
@@ -44,6 +40,7 @@ class PulseLogo;
 class ServiceDetailPopup;
 class SidebarActionButton;
 class ThemedSeparator;
+class TrafficMonitor;
 class TrayIcon;
 class WindowGeometryKeeper;
 
@@ -101,7 +98,7 @@ public:
     TrayIcon* trayIcon() const { return trayIcon_.get(); }
     int trayState() const { return trayState_; }
     const std::vector<net::AdapterInfo>& adapters() const { return adapters_; }
-    const std::vector<std::unique_ptr<net::TrafficMonitor>>& trafficMonitors() const { return trafficMonitors_; }
+    const std::vector<std::unique_ptr<ui::TrafficMonitor>>& trafficMonitors() const { return trafficMonitors_; }
     std::size_t selectedAdapter() const { return selectedAdapter_; }
     bool scanningPaused() const { return scanningPaused_; }
     wxStaticText* versionLabel() const { return versionLabel_; }
@@ -132,7 +129,7 @@ private:
     void fillAdapterCard(const net::AdapterInfo& adapter);
     void updateAdapterPager();
     void showNoAdapter();
-    std::unique_ptr<net::TrafficMonitor> startMonitor(const net::AdapterInfo& adapter);
+    std::unique_ptr<ui::TrafficMonitor> startMonitor(const net::AdapterInfo& adapter);
     wxString versionText() const;
     void restoreFromTray();
 
@@ -195,7 +192,7 @@ private:
     std::unique_ptr<WindowGeometryKeeper> geometryKeeper_;
     net::AdapterSource adapterSource_;
     std::vector<net::AdapterInfo> adapters_;
-    std::vector<std::unique_ptr<net::TrafficMonitor>> trafficMonitors_;
+    std::vector<std::unique_ptr<ui::TrafficMonitor>> trafficMonitors_;
     std::size_t selectedAdapter_ = 0;
     wxTimer adapterTimer_{this, kAdapterTimerId};
     ColorsPopup* colorsPopup_ = nullptr;

@@ -6,7 +6,7 @@
 #include "i18n/translate.h"
 #include "net/adapter_refresh.h"
 #include "net/adapter_texts.h"
-#include "net/traffic_monitor.h"
+#include "ui/traffic_monitor.h"
 #include "ui/controls/page_indicator.h"
 #include "ui/controls/pager_arrow_button.h"
 #include "ui/main_frame.h"
@@ -39,9 +39,9 @@ void MainFrame::initAdapters()
     adapterTimer_.Start(kAdapterRefreshMs, wxTIMER_CONTINUOUS);
 }
 
-std::unique_ptr<net::TrafficMonitor> MainFrame::startMonitor(const net::AdapterInfo& adapter)
+std::unique_ptr<ui::TrafficMonitor> MainFrame::startMonitor(const net::AdapterInfo& adapter)
 {
-    auto monitor = std::make_unique<net::TrafficMonitor>(adapter, nullptr, adapterSource_.readCounters, clock_);
+    auto monitor = std::make_unique<ui::TrafficMonitor>(adapter, nullptr, adapterSource_.readCounters, clock_);
     monitor->start();
     return monitor;
 }
@@ -100,7 +100,7 @@ void MainFrame::refreshAdapters()
     std::vector<net::AdapterInfo> fresh = adapterSource_.enumerate();
     const net::AdapterRefreshPlan plan = net::planAdapterRefresh(adapters_, fresh, selectedAdapter_);
     if (!plan.changed) return;
-    std::vector<std::unique_ptr<net::TrafficMonitor>> monitors;
+    std::vector<std::unique_ptr<ui::TrafficMonitor>> monitors;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         const std::optional<std::size_t> old = plan.reusedFrom[i];
         if (old && trafficMonitors_[*old]) {

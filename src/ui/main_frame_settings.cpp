@@ -1,6 +1,6 @@
 #include "appearance/fonts.h"
 #include "config/app_config.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "storage/target_registry.h"
 #include "ui/colors_popup.h"
 #include "ui/controls/sidebar_action_button.h"

@@ -5,10 +5,10 @@
 
 #include <stdexcept>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "storage/database_manager.h"
 #include "ui/about_window.h"
 #include "ui/card_accent.h"

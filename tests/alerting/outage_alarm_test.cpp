@@ -9,7 +9,7 @@
 #include "alerting/outage_alarm.h"
 #include "config/app_config.h"
 #include "logging/logger.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "support/program_runner.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/single_instance_guard.h"
+#include "instance/single_instance_guard.h"
 #include "storage/database_manager.h"
 #include "support/command_run.h"
 #include "support/program_runner.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "storage/storage_test_support.h"
 #include "storage/target_registry.h"
 #include "themed_gui_environment.h"

@@ -9,7 +9,7 @@
 #include "appearance/fonts.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"

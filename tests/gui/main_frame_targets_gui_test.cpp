@@ -11,7 +11,7 @@
 #include "config/app_config.h"
 #include "editor_fixture.h"
 #include "net/loopback_servers.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "ui/add_target_window.h"
 #include "ui/controls/sidebar_action_button.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "config/app_config.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"

@@ -16,7 +16,7 @@
 #include "config/app_config.h"
 #include "i18n/languages.h"
 #include "net/adapter_source.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scripted_sensor.h"
 #include "storage/database_manager.h"

@@ -8,7 +8,7 @@
 
 #include "appearance/theme_registry.h"
 #include "config/app_config.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"
 #include "themed_gui_environment.h"

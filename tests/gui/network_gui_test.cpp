@@ -14,8 +14,8 @@
 #include "net/adapter_format.h"
 #include "net/adapter_source.h"
 #include "net/adapter_tree.h"
-#include "net/traffic_monitor.h"
-#include "scheduling/clock.h"
+#include "ui/traffic_monitor.h"
+#include "base/clock.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"
 #include "themed_gui_environment.h"
@@ -165,7 +165,7 @@ TEST_F(NetworkSection, RefreshChangingOnlyDnsKeepsSelectionAndEveryMonitorsHisto
     config->setAdapter("wlan0");
     openFrame();
     for (int i = 0; i < 6; ++i) sampleSecond(5000);
-    std::vector<const net::TrafficMonitor*> before;
+    std::vector<const ui::TrafficMonitor*> before;
     for (const auto& monitor : frame->trafficMonitors()) before.push_back(monitor.get());
     ASSERT_EQ(before[1]->sampler().downloadHistory().size(), 6u);
 
@@ -205,7 +205,7 @@ TEST_F(NetworkSection, TheShownAdapterDisappearingShowsTheFirstWithoutChangingTh
 {
     config->setAdapter("wlan0");
     openFrame();
-    const net::TrafficMonitor* eth0Monitor = frame->trafficMonitors()[0].get();
+    const ui::TrafficMonitor* eth0Monitor = frame->trafficMonitors()[0].get();
     removeInterface("wlan0");
     frame->refreshAdapters();
     ASSERT_EQ(frame->adapters().size(), 1u);
@@ -297,7 +297,7 @@ protected:
         pump(50);
     }
 
-    net::TrafficMonitor& addMonitor(const std::string& name, std::uint64_t linkSpeed)
+    ui::TrafficMonitor& addMonitor(const std::string& name, std::uint64_t linkSpeed)
     {
         net::AdapterInfo adapter;
         adapter.name = name;
@@ -307,7 +307,7 @@ protected:
         adapter.present = true;
         const std::size_t slot = monitors.size();
         counters.push_back({0, 0, true});
-        monitors.push_back(std::make_unique<net::TrafficMonitor>(
+        monitors.push_back(std::make_unique<ui::TrafficMonitor>(
             adapter, nullptr, [this, slot](const net::AdapterInfo&) { return counters[slot]; }, clock));
         return *monitors.back();
     }
@@ -316,13 +316,13 @@ protected:
     ui::MetricCard* card = nullptr;
     SteppedClock clock;
     std::vector<net::TrafficCounters> counters;
-    std::vector<std::unique_ptr<net::TrafficMonitor>> monitors;
+    std::vector<std::unique_ptr<ui::TrafficMonitor>> monitors;
 };
 
 TEST_F(TrafficMonitorCard, AttachingShowsTheMonitorsOwnRatesAndHistory)
 {
-    net::TrafficMonitor& gigabit = addMonitor("eth0", 1'000'000'000);
-    net::TrafficMonitor& quiet = addMonitor("eth1", 0);
+    ui::TrafficMonitor& gigabit = addMonitor("eth0", 1'000'000'000);
+    ui::TrafficMonitor& quiet = addMonitor("eth1", 0);
     gigabit.start();
     quiet.start();
     for (int i = 1; i <= 3; ++i) {
@@ -359,7 +359,7 @@ TEST_F(TrafficMonitorCard, AttachingShowsTheMonitorsOwnRatesAndHistory)
 
 TEST_F(TrafficMonitorCard, UnreadableCountersShowTheAdapterIsGoneUntilTheyReturn)
 {
-    net::TrafficMonitor& monitor = addMonitor("eth0", 100'000'000);
+    ui::TrafficMonitor& monitor = addMonitor("eth0", 100'000'000);
     monitor.start();
     monitor.attachCard(card);
     counters[0].valid = false;
@@ -374,14 +374,14 @@ TEST_F(TrafficMonitorCard, UnreadableCountersShowTheAdapterIsGoneUntilTheyReturn
     EXPECT_EQ(card->valueText(), "1.0 KB/s");  // over the two seconds since the last good reading
 
     net::AdapterInfo placeholder;
-    net::TrafficMonitor empty(placeholder, card, [](const net::AdapterInfo&) { return net::TrafficCounters{}; }, clock);
+    ui::TrafficMonitor empty(placeholder, card, [](const net::AdapterInfo&) { return net::TrafficCounters{}; }, clock);
     empty.attachCard(card);
     EXPECT_EQ(card->subtitle(), "no active network adapter");
 }
 
 TEST_F(TrafficMonitorCard, UpdateAdapterTakesOnlyTheSameInterface)
 {
-    net::TrafficMonitor& monitor = addMonitor("eth0", 100'000'000);
+    ui::TrafficMonitor& monitor = addMonitor("eth0", 100'000'000);
     net::AdapterInfo renamed = monitor.adapter();
     renamed.name = "lan0";
     net::AdapterInfo other = renamed;

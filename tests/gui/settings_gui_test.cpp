@@ -19,7 +19,7 @@
 #include "appearance/theme_registry.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "dialog_script.h"

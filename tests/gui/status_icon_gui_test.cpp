@@ -3,7 +3,7 @@
 #include <wx/bitmap.h>
 #include <wx/image.h>
 
-#include "alerting/status_icon.h"
+#include "desktop/status_icon.h"
 #include "themed_gui_environment.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "appearance/theme_registry.h"
 #include "logging/console_logger.h"
 #include "logging/logger.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "ui/about_window.h"

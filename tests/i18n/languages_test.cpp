@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "i18n/languages.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"

@@ -9,7 +9,7 @@
 #include "alerting/alarm_outputs.h"
 #include "alerting/outage_alarm.h"
 #include "config/app_config.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scan_sink.h"
 #include "storage/database_manager.h"

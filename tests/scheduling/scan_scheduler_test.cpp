@@ -11,7 +11,7 @@
 #include "support/row_count.h"
 #include "config/app_config.h"
 #include "logging/logger.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scan_sink.h"
 #include "scheduling/worker_count.h"

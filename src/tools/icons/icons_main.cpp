@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "alerting/status_icon.h"
+#include "desktop/status_icon.h"
 
 namespace {
 

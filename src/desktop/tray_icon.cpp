@@ -1,4 +1,4 @@
-#include "alerting/tray_icon.h"
+#include "desktop/tray_icon.h"
 
 #include <wx/menu.h>
 

@@ -11,43 +11,41 @@
 class Clock;
 
 namespace ui {
-class MetricCard;
-}
 
-namespace net {
+class MetricCard;
 
 // Samples one adapter's counters once a second and, while a card is attached, shows
 // the rates on it: the total, the link utilisation and a download/upload chart.
 class TrafficMonitor : public wxTimer {
 public:
-    using CounterReader = std::function<TrafficCounters(const AdapterInfo&)>;
+    using CounterReader = std::function<net::TrafficCounters(const net::AdapterInfo&)>;
     static constexpr int kIntervalMs = 1000;
 
     // Nothing is sampled until `start`. Without a reader the machine's counters are read.
-    TrafficMonitor(AdapterInfo adapter, ui::MetricCard* card);
-    TrafficMonitor(AdapterInfo adapter, ui::MetricCard* card, CounterReader reader, const Clock& clock);
+    TrafficMonitor(net::AdapterInfo adapter, MetricCard* card);
+    TrafficMonitor(net::AdapterInfo adapter, MetricCard* card, CounterReader reader, const Clock& clock);
     ~TrafficMonitor() override;
 
     void start();
     void Notify() override;
     // Null detaches; the attached card is drawn at once.
-    void attachCard(ui::MetricCard* card);
+    void attachCard(MetricCard* card);
     // Takes the record when it describes the same interface (same `luid`).
-    void updateAdapter(const AdapterInfo& adapter);
+    void updateAdapter(const net::AdapterInfo& adapter);
 
-    const AdapterInfo& adapter() const { return adapter_; }
-    const TrafficSampler& sampler() const { return sampler_; }
-    ui::MetricCard* card() const { return card_; }
+    const net::AdapterInfo& adapter() const { return adapter_; }
+    const net::TrafficSampler& sampler() const { return sampler_; }
+    MetricCard* card() const { return card_; }
 
 private:
     void sample();
     void render();
 
-    AdapterInfo adapter_;
-    ui::MetricCard* card_;
+    net::AdapterInfo adapter_;
+    MetricCard* card_;
     CounterReader reader_;
     const Clock& clock_;
-    TrafficSampler sampler_;
+    net::TrafficSampler sampler_;
 };
 
-}  // namespace net
+}  // namespace ui

@@ -1,9 +1,9 @@
-#include "alerting/desktop_alarm_outputs.h"
+#include "desktop/desktop_alarm_outputs.h"
 
 #include <wx/log.h>
 #include <wx/notifmsg.h>
 
-#include "alerting/status_icon.h"
+#include "desktop/status_icon.h"
 #include "logging/logger.h"
 
 namespace ui {

@@ -1,26 +1,26 @@
-#include "net/traffic_monitor.h"
+#include "ui/traffic_monitor.h"
 
 #include <chrono>
 
 #include "i18n/translate.h"
 #include "logging/logger.h"
 #include "net/adapter_texts.h"
-#include "scheduling/clock.h"
+#include "base/clock.h"
 #include "ui/metric_card.h"
 
-namespace net {
+namespace ui {
 namespace {
 
 wxString fromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
 
 }  // namespace
 
-TrafficMonitor::TrafficMonitor(AdapterInfo adapter, ui::MetricCard* card)
-    : TrafficMonitor(std::move(adapter), card, [](const AdapterInfo& a) { return readCounters(a); }, systemClock())
+TrafficMonitor::TrafficMonitor(net::AdapterInfo adapter, MetricCard* card)
+    : TrafficMonitor(std::move(adapter), card, [](const net::AdapterInfo& a) { return net::readCounters(a); }, systemClock())
 {
 }
 
-TrafficMonitor::TrafficMonitor(AdapterInfo adapter, ui::MetricCard* card, CounterReader reader, const Clock& clock)
+TrafficMonitor::TrafficMonitor(net::AdapterInfo adapter, MetricCard* card, CounterReader reader, const Clock& clock)
     : adapter_(std::move(adapter)), card_(card), reader_(std::move(reader)), clock_(clock)
 {
 }
@@ -50,13 +50,13 @@ void TrafficMonitor::sample()
             adapter_.name.c_str(), static_cast<unsigned long long>(adapter_.luid));
 }
 
-void TrafficMonitor::attachCard(ui::MetricCard* card)
+void TrafficMonitor::attachCard(MetricCard* card)
 {
     card_ = card;
     render();
 }
 
-void TrafficMonitor::updateAdapter(const AdapterInfo& adapter)
+void TrafficMonitor::updateAdapter(const net::AdapterInfo& adapter)
 {
     if (adapter.luid != adapter_.luid) return;
     adapter_ = adapter;
@@ -67,20 +67,20 @@ void TrafficMonitor::render()
 {
     if (!card_) return;
     if (!adapter_.present) {
-        card_->setUnavailable(fromUtf8(noActiveAdapterText()));
+        card_->setUnavailable(fromUtf8(net::noActiveAdapterText()));
         return;
     }
     if (!sampler_.countersValid()) {
-        card_->setUnavailable(fromUtf8(adapterGoneText()));
+        card_->setUnavailable(fromUtf8(net::adapterGoneText()));
         return;
     }
     const double total = sampler_.downloadRate() + sampler_.uploadRate();
     // A link of unknown speed shows an empty gauge rather than the last adapter's.
-    card_->setGauge(linkUtilisation(total, adapter_.linkSpeed), ui::MetricCard::kVerticalGauge);
-    card_->setValue(fromUtf8(formatRate(total)), fromUtf8(trafficSubtitle(adapter_, total)), false);
-    card_->setAxisFormatter([](double x) { return fromUtf8(formatRate(x)); });
-    card_->setSeries({{sampler_.downloadHistory(), 0, tr("Download"), TrafficSampler::kHistoryLength},
-                      {sampler_.uploadHistory(), 1, tr("Upload"), TrafficSampler::kHistoryLength}});
+    card_->setGauge(net::linkUtilisation(total, adapter_.linkSpeed), MetricCard::kVerticalGauge);
+    card_->setValue(fromUtf8(net::formatRate(total)), fromUtf8(net::trafficSubtitle(adapter_, total)), false);
+    card_->setAxisFormatter([](double x) { return fromUtf8(net::formatRate(x)); });
+    card_->setSeries({{sampler_.downloadHistory(), 0, tr("Download"), net::TrafficSampler::kHistoryLength},
+                      {sampler_.uploadHistory(), 1, tr("Upload"), net::TrafficSampler::kHistoryLength}});
 }
 
-}  // namespace net
+}  // namespace ui

@@ -1,4 +1,4 @@
-#include "app/single_instance_guard.h"
+#include "instance/single_instance_guard.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "logging/logger.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "support/log_capture.h"
-#include "alerting/alarm_sound.h"
+#include "desktop/alarm_sound.h"
 #include "logging/logger.h"
 #include "support/program_runner.h"
 

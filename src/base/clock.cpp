@@ -1,4 +1,4 @@
-#include "scheduling/clock.h"
+#include "base/clock.h"
 
 std::int64_t SystemClock::wallSeconds() const {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())

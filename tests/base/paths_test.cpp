@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "support/program_runner.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "alerting/alarm_outputs.h"
-#include "alerting/alarm_sound.h"
+#include "desktop/alarm_sound.h"
 
 class wxNotificationMessage;
 class wxWindow;

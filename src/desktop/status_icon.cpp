@@ -1,4 +1,4 @@
-#include "alerting/status_icon.h"
+#include "desktop/status_icon.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>

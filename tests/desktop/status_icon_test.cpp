@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "alerting/status_icon.h"
+#include "desktop/status_icon.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "alerting/alarm_sound.h"
+#include "desktop/alarm_sound.h"
 
 #include <canberra.h>
 #include <wx/log.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/paths.h"
+#include "base/paths.h"
 #include "logging/logger.h"
 
 namespace ui {
