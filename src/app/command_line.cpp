@@ -113,7 +113,8 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         if (action != CommandLine::Action::Export && action != CommandLine::Action::Import) continue;
         if (const auto equals = argument.find('='); equals != std::string_view::npos) {
             request.file = std::string(argument.substr(equals + 1));
-        } else if (i + 1 < argc) {
+        } else if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0) {
+            // An option after it is a forgotten file name, not a file called "--import".
             request.file = argv[++i];
         }
         if (request.file.empty()) return invalid(trFormat("%s needs a file name", std::string(argument).c_str()));

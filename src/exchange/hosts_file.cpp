@@ -1,12 +1,13 @@
 #include "exchange/hosts_file.h"
 
 #include <ctime>
-#include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
 
 #include "exchange/file_replacement.h"
+#include "exchange/whole_file_read.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
 #include "storage/database_manager.h"
@@ -17,6 +18,8 @@ using nlohmann::json;
 
 constexpr const char* kApplication = "Skerrywatch";
 constexpr int kFormatVersion = 1;
+// Far beyond any real list of hosts; a larger file would take gigabytes to parse.
+constexpr std::size_t kLargestFile = 64u << 20;
 
 std::string utcTimestamp() {
     const std::time_t now = std::time(nullptr);
@@ -98,30 +101,29 @@ bool writeHostsFile(const std::string& path, const std::shared_ptr<DatabaseManag
         error = "the database could not be read: " + describe(failure);
         return false;
     }
-    switch (replaceFileContents(path, text)) {
-        case FileReplacement::NotOpened:
-            error = "the file could not be opened for writing";
-            return false;
-        case FileReplacement::NotWritten:
-            error = "the file could not be written";
-            return false;
-        case FileReplacement::Written:
-            break;
-    }
+    // The message around the error names the failure; the error is the system's reason.
+    if (replaceFileContents(path, text, error) != FileReplacement::Written) return false;
     log(LogLevel::Info, "exported %zu services and %zu hosts to %s", file["services"].size(), file["targets"].size(),
         path.c_str());
     return true;
 }
 
 bool readHostsFile(const std::string& path, const std::shared_ptr<DatabaseManager>& database, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = tr("the file could not be opened");
-        return false;
+    std::string text;
+    switch (readWholeFile(path, kLargestFile, text, error)) {
+        case FileRead::Read:
+            break;
+        case FileRead::NotOpened:
+            error = tr("the file could not be opened");
+            return false;
+        case FileRead::NotRead:
+            error = tr("the file could not be read: ") + error;
+            return false;
     }
     json file;
     try {
         // One value from the start; whatever follows it is not looked at.
+        std::istringstream in(std::move(text));
         in >> file;
     } catch (const json::exception& failure) {
         error = tr("the file is not valid JSON: ") + describe(failure);
@@ -142,7 +144,10 @@ bool readHostsFile(const std::string& path, const std::shared_ptr<DatabaseManage
         services = readRecords<Service>(listMember(file, "services"));
         targets = readRecords<Target>(listMember(file, "targets"));
     } catch (const std::exception& failure) {
-        error = tr("the file is damaged: ") + describe(failure);
+        // The caller ends the sentence; the model's messages end in a period of their own.
+        std::string reason = describe(failure);
+        if (!reason.empty() && reason.back() == '.') reason.pop_back();
+        error = tr("the file is damaged: ") + reason;
         return false;
     }
     if (services.empty() && targets.empty()) {

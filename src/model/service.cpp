@@ -16,6 +16,7 @@ nlohmann::json Service::toJson() const {
 }
 
 void Service::fromJson(const nlohmann::json& value) {
+    requireObject(value);
     name = value.at("name").get<std::string>();
     if (name.empty()) throw std::runtime_error(tr("Service has an empty name."));
     protocol = parseProtocol(value.at("protocol").get<std::string>());

@@ -45,6 +45,7 @@ nlohmann::json Target::toJson() const {
 }
 
 void Target::fromJson(const nlohmann::json& value) {
+    requireObject(value);
     hostname = value.at("hostname").get<std::string>();
     if (hostname.empty()) throw std::runtime_error(tr("A target has an empty hostname."));
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "instance/single_instance_guard.h"
@@ -56,7 +59,11 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
     EXPECT_NE(help.out.find("--import FILE"), std::string::npos) << help.out;
 
     for (const std::vector<std::string>& wrong :
-         {std::vector<std::string>{"--export"}, {"--import", "a.json", "--export", "b.json"}, {"--version", "x"}}) {
+         {std::vector<std::string>{"--export"},
+          {"--import", "a.json", "--export", "b.json"},
+          {"--version", "x"},
+          {"--export", "--import", "x"},
+          {"--import", "--help"}}) {
         const CommandRun refused = run(home, wrong);
         EXPECT_EQ(refused.exitCode, 1) << wrong.front();
         EXPECT_NE(refused.err.find("skerrywatch --help"), std::string::npos) << refused.err;
@@ -84,7 +91,33 @@ TEST(CommandLine, ExportAndImportCarryTheHostsToAnotherHome) {
 
     const CommandRun failed = run(from, {"--export", (from.home() / "no" / "such.json").string()});
     EXPECT_EQ(failed.exitCode, 1);
-    EXPECT_EQ(failed.err, "The file could not be written: the file could not be opened for writing.\n");
+    EXPECT_EQ(failed.err, "The file could not be written: No such file or directory.\n");
+    EXPECT_FALSE(std::filesystem::exists(from.home() / "--import")) << "an option taken for a file name";
+}
+
+// A folder or a pipe given for a file ends the command with the reason at once.
+TEST(CommandLine, ImportFromAFolderOrAPipeIsRefusedWithoutWaiting) {
+    TestHome home;
+    seedHome(home, "127.0.0.1");
+    const auto pipe = home.home() / "pipe.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        std::filesystem::path file;
+        std::string reason;
+    } cases[] = {
+        {home.home(), std::strerror(EISDIR)},
+        {pipe, "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun refused = run(home, {"--import", c.file.string()});
+        EXPECT_EQ(refused.exitCode, 1) << c.file;
+        EXPECT_EQ(refused.err, "Nothing was changed: the file could not be read: " + c.reason + ".\n");
+        const CommandRun exported = run(home, {"--export", c.file.string()});
+        EXPECT_EQ(exported.exitCode, 1) << c.file;
+        EXPECT_EQ(exported.err, "The file could not be written: " + c.reason + ".\n");
+    }
+    EXPECT_EQ(stored(home), (std::vector<std::string>{"127.0.0.1", "Site"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 TEST(CommandLine, ARefusedImportChangesNothing) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -344,34 +349,39 @@ TEST_F(HostsFile, AWrongTypeOrAnInvalidValueAnywhereIsDamage) {
     } cases[] = {
         {"/services", json::object(), "type must be array, but is object"},
         {"/targets", "hosts", "type must be array, but is string"},
-        {"/services/0", 5, "cannot use at() with number"},
-        {"/targets/0", json::array(), ""},
+        {"/services/0", 5, "type must be object, but is number"},
+        {"/targets/0", json::array(), "type must be object, but is array"},
         {"/services/0/name", 5, "type must be string, but is number"},
-        {"/services/0/name", "", "Service has an empty name."},
+        {"/services/0/name", "", "Service has an empty name"},
         {"/services/0/protocol", 0, "type must be string, but is number"},
         {"/services/0/protocol", "icmp", "Invalid protocol string: icmp"},
         {"/services/0/port", "0", "type must be number, but is string"},
-        {"/services/0/port", 7, "ICMP service 'Ping' must have port 0."},
-        {"/services/1/port", 0, "Service 'Web' has invalid port 0."},
+        {"/services/0/port", 7, "ICMP service 'Ping' must have port 0"},
+        {"/services/1/port", 0, "Service 'Web' has invalid port 0"},
         {"/services/1/isDefault", "no", "type must be boolean, but is string"},
         {"/services/1/httpExpectedStatus", true, "type must be number, but is boolean"},
         {"/targets/0/hostname", nullptr, "type must be string, but is null"},
-        {"/targets/0/hostname", "", "A target has an empty hostname."},
+        {"/targets/0/hostname", "", "A target has an empty hostname"},
         {"/targets/1/ipAddress", 127, "type must be string, but is number"},
         {"/targets/1/description", json::array(), "type must be string, but is array"},
         {"/targets/1/group", json::object(), "type must be string, but is object"},
         {"/targets/1/enabled", "false", "type must be boolean, but is string"},
         {"/targets/1/scanPeriod", "120", "type must be number, but is string"},
-        {"/targets/1/scanPeriod", -5, "Target 'alpha' has negative scanPeriod."},
+        {"/targets/1/scanPeriod", -5, "Target 'alpha' has negative scanPeriod"},
         {"/targets/1/alarmModeOverride", "2", "type must be number, but is string"},
-        {"/targets/1/services/1", "Web", "cannot use at() with string"},
-        {"/targets/1/services/1/port", 65536, "Service 'Web' has invalid port 0."},
+        {"/targets/1/services/1", "Web", "type must be object, but is string"},
+        {"/targets/1/services/1/port", 65536, "Service 'Web' has invalid port 0"},
+        {"/targets/1/services/1/port", -1, "Service 'Web' has a port out of range: -1"},
         {"/targets/1/httpProbeOverrides/Web/expectedStatus", "302", "type must be number, but is string"},
     };
     for (const auto& c : cases) {
         json damaged = valid;
         damaged[json::json_pointer(c.pointer)] = c.value;
         expectRefused(damaged.dump(2), kDamaged + c.reason);
+        // The whole reason, without a period of its own: the caller ends the sentence.
+        std::string error;
+        importText(damaged.dump(2), error);
+        EXPECT_EQ(error, kDamaged + c.reason) << c.pointer;
     }
     for (const char* required : {"/services/0/name", "/services/0/protocol", "/services/0/port", "/targets/1/hostname"}) {
         json damaged = valid;
@@ -433,7 +443,7 @@ TEST_F(HostsFile, AFailedExportLeavesThePreviousFileAsItWas) {
         ::setrlimit(RLIMIT_FSIZE, &limit);
         std::string childError;
         const bool written = writeHostsFile(file().string(), own, childError);
-        ::_exit(!written && childError == "the file could not be written" ? 0 : 1);
+        ::_exit(!written && childError == std::strerror(EFBIG) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -444,9 +454,9 @@ TEST_F(HostsFile, AFailedExportLeavesThePreviousFileAsItWas) {
     // The name is taken by a folder, and a folder that does not exist.
     std::filesystem::create_directory(folder.path() / "taken");
     EXPECT_FALSE(writeHostsFile((folder.path() / "taken").string(), db, error));
-    EXPECT_EQ(error, "the file could not be written");
+    EXPECT_EQ(error, std::strerror(EISDIR));
     EXPECT_FALSE(writeHostsFile((folder.path() / "missing" / "hosts.json").string(), db, error));
-    EXPECT_EQ(error, "the file could not be opened for writing");
+    EXPECT_EQ(error, std::strerror(ENOENT));
 
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
@@ -472,6 +482,125 @@ TEST_F(HostsFile, AClosedDatabaseIsRefusedBothWays) {
     EXPECT_FALSE(std::filesystem::exists(file("other.json")));
     EXPECT_FALSE(readHostsFile(file().string(), nullptr, error));
     EXPECT_EQ(error, "the database is not open");
+}
+
+// Something other than a regular file at a path, made in the test's folder.
+enum class Special { Device, Fifo, Socket, Folder, DanglingLink, LinkLoop };
+
+struct SpecialCase {
+    Special kind;
+    const char* name;
+    std::string reason;
+};
+
+std::vector<SpecialCase> specialCases() {
+    return {
+        {Special::Device, "device", "it is not a regular file"},
+        {Special::Fifo, "fifo", "it is not a regular file"},
+        {Special::Socket, "socket", "it is not a regular file"},
+        {Special::Folder, "folder", std::strerror(EISDIR)},
+        {Special::DanglingLink, "dangling", "the link points to a file that does not exist"},
+        {Special::LinkLoop, "loop", std::strerror(ELOOP)},
+    };
+}
+
+// Makes the special file; false when this machine does not allow it (a device node
+// needs root).
+bool makeSpecial(Special kind, const std::filesystem::path& at) {
+    switch (kind) {
+        case Special::Device:
+            return ::mknod(at.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;  // as /dev/null
+        case Special::Fifo:
+            return ::mkfifo(at.c_str(), 0600) == 0;
+        case Special::Socket: {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, at.c_str(), sizeof address.sun_path - 1);
+            const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+            ::close(fd);
+            return bound;
+        }
+        case Special::Folder:
+            return std::filesystem::create_directory(at);
+        case Special::DanglingLink:
+            std::filesystem::create_symlink(at.parent_path() / "nothing-here", at);
+            return true;
+        case Special::LinkLoop:
+            std::filesystem::create_symlink(at.filename().string() + ".other", at);
+            std::filesystem::create_symlink(at.filename(), at.string() + ".other");
+            return true;
+    }
+    return false;
+}
+
+// The kind and identity of what is at a path, without following links.
+std::string identity(const std::filesystem::path& at) {
+    struct stat entry {};
+    if (::lstat(at.c_str(), &entry) != 0) return "missing";
+    return std::to_string(entry.st_mode) + ":" + std::to_string(entry.st_ino) + ":" + std::to_string(entry.st_rdev);
+}
+
+std::vector<std::string> folderEntries(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(HostsFile, SpecialFilesAreNeitherReplacedByAnExportNorReadByAnImport) {
+    const std::string before = contents();
+    for (const SpecialCase& c : specialCases()) {
+        const std::filesystem::path at = file(c.name);
+        if (!makeSpecial(c.kind, at)) {
+            ASSERT_NE(::geteuid(), 0u) << c.name << ": " << std::strerror(errno);
+            continue;
+        }
+        const std::string kind = identity(at);
+        const std::vector<std::string> entries = folderEntries(folder.path());
+        std::string error;
+        EXPECT_FALSE(writeHostsFile(at.string(), db, error)) << c.name;
+        EXPECT_EQ(error, c.reason) << c.name;
+        EXPECT_EQ(identity(at), kind) << c.name << " was replaced";
+        EXPECT_EQ(folderEntries(folder.path()), entries) << c.name << ": a file was left behind";
+
+        error.clear();
+        EXPECT_FALSE(readHostsFile(at.string(), db, error)) << c.name;
+        const bool opened = c.kind != Special::DanglingLink && c.kind != Special::LinkLoop;
+        const std::string unread = opened ? "the file could not be read: " + c.reason : "the file could not be opened";
+        EXPECT_EQ(error, unread) << c.name;
+        EXPECT_EQ(contents(), before) << c.name;
+    }
+
+    // A read that fails half way, and a file too large to be a list of hosts.
+    std::string error;
+    EXPECT_FALSE(readHostsFile("/proc/self/mem", db, error));
+    EXPECT_EQ(error, std::string("the file could not be read: ") + std::strerror(EIO));
+    {
+        std::ofstream huge(file("huge.json"), std::ios::binary);
+        huge << R"({"application": "Skerrywatch", "targets": [{"hostname": "x"}]})";
+        huge.seekp((64 << 20) + 1);
+        huge << ' ';
+    }
+    EXPECT_FALSE(readHostsFile(file("huge.json").string(), db, error));
+    EXPECT_EQ(error, "the file could not be read: it is larger than 64 MiB");
+    EXPECT_EQ(contents(), before);
+}
+
+TEST_F(HostsFile, AChainOfLinksIsFollowedToTheFileAtItsEnd) {
+    std::string error;
+    ASSERT_TRUE(writeHostsFile(file().string(), db, error)) << error;
+    std::filesystem::create_directory(folder.path() / "elsewhere");
+    std::filesystem::rename(file(), folder.path() / "elsewhere" / "real.json");
+    std::filesystem::create_symlink("elsewhere/real.json", file("middle.json"));
+    std::filesystem::create_symlink(file("middle.json"), file());
+    ASSERT_TRUE(db->saveTarget(storagetest::target("gamma")));
+
+    ASSERT_TRUE(writeHostsFile(file().string(), db, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(file()));
+    EXPECT_TRUE(std::filesystem::is_symlink(file("middle.json")));
+    EXPECT_NE(readFile(folder.path() / "elsewhere" / "real.json").find("\"gamma\""), std::string::npos);
+    EXPECT_TRUE(readHostsFile(file().string(), db, error)) << error;
 }
 
 }  // namespace

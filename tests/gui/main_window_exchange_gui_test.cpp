@@ -145,7 +145,7 @@ TEST_F(MainWindowExchange, AFailedImportKeepsTheListAndSaysWhy) {
     frame->importHostsFrom(wxString::FromUTF8(path("damaged.json")));
     ASSERT_EQ(answers.seen().size(), 1u);
     EXPECT_EQ(answers.seen()[0].title, "Import failed");
-    EXPECT_EQ(answers.seen()[0].message, "Nothing was changed: the file is damaged: A target has an empty hostname..");
+    EXPECT_EQ(answers.seen()[0].message, "Nothing was changed: the file is damaged: A target has an empty hostname.");
     EXPECT_EQ(shownHostnames(), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
     EXPECT_EQ(database->loadTargets().size(), 2u);
     EXPECT_EQ(registry.catalogue().size(), 1u);
@@ -160,7 +160,7 @@ TEST_F(MainWindowExchange, ExportSaysWhereTheHostsWentOrWhyNot) {
     EXPECT_EQ(answers.seen()[0].message, "2 hosts and the service catalogue were written to copy.json.");
     EXPECT_NE(testsupport::readFile(path("copy.json")).find("\"127.0.0.3\""), std::string::npos);
     EXPECT_EQ(answers.seen()[1].title, "Export failed");
-    EXPECT_EQ(answers.seen()[1].message, "The file could not be written: the file could not be opened for writing.");
+    EXPECT_EQ(answers.seen()[1].message, "The file could not be written: No such file or directory.");
 }
 
 TEST_F(MainWindowExchange, TheCommandsAskFirstAndStopQuietlyWhenCancelled) {

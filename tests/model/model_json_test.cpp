@@ -83,13 +83,10 @@ TEST(ServiceJson, PortNarrowing) {
 }
 
 TEST(ServiceJson, NumbersOutOfRangeAreRefusedBeforeTheyAreNarrowed) {
-    // Integral values that fit 64 bits keep their low 16 bits.
-    const std::pair<json, std::uint16_t> ports[] = {{-1, 65535},
-                                                    {-65456, 80},
-                                                    {18446744073709551615ull, 65535},
+    // Integral values from 0 that fit 64 bits keep their low 16 bits.
+    const std::pair<json, std::uint16_t> ports[] = {{18446744073709551615ull, 65535},
                                                     {4503599627370576.0, 80},
                                                     {9223372036854777856.0, 2048},
-                                                    {-4503599627370416.0, 80},
                                                     {80.0, 80}};
     for (const auto& [port, expected] : ports) {
         Service s;
@@ -99,6 +96,11 @@ TEST(ServiceJson, NumbersOutOfRangeAreRefusedBeforeTheyAreNarrowed) {
     }
     EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "TCP"}, {"port", 1e300}}),
               "Service 'Web' has a port out of range: 1e+300.");
+    // A negative port never wraps round to a high one.
+    for (const json& negative : {json(-1), json(-65456), json(-4503599627370416.0), json(-1.5)})
+        EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "TCP"}, {"port", negative}}),
+                  "Service 'Web' has a port out of range: " + negative.dump() + ".")
+            << negative.dump();
     EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "TCP"}, {"port", 2e19}}),
               "Service 'Web' has a port out of range: 2e+19.");
     EXPECT_EQ(serviceError({{"name", "Web"}, {"protocol", "HTTP"}, {"port", 80}, {"httpExpectedStatus", 1e300}}),
