@@ -157,4 +157,17 @@ TEST(CommandLine, ImportWaitsForTheRunningCopyButExportDoesNot) {
     EXPECT_EQ(stored(home), (std::vector<std::string>{"127.0.0.1", "Site"}));
 }
 
+// A pipe where the log file belongs must neither stop the command nor receive its lines.
+TEST(CommandLine, APipeAtTheLogPathGetsOneWarningAndTheCommandRuns) {
+    TestHome home;
+    seedHome(home, "127.0.0.1");
+    ASSERT_EQ(::mkfifo(home.logFile().c_str(), 0600), 0);
+    const auto file = home.home() / "hosts.json";
+    const CommandRun exported = run(home, {"--export", file.string()});
+    EXPECT_EQ(exported.exitCode, 0) << exported.err;
+    EXPECT_EQ(exported.err, "Failed to open log file: " + home.logFile().string() + "\n");
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::is_fifo(home.logFile()));
+}
+
 }  // namespace

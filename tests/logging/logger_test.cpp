@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -186,6 +190,60 @@ TEST(FileLogger, ThreadsNeverInterleave) {
         EXPECT_TRUE(message == payloadA || message == payloadB) << "line " << count;
     }
     EXPECT_EQ(count, 2 * kLines);
+}
+
+// Something that is not a regular file at the log path: the sink warns once on the
+// standard error stream, never blocks and never writes into it.
+TEST(FileLogger, APipeADeviceOrAFolderAtThePathIsLeftAloneWithOneWarning) {
+    testsupport::TempDir dir;
+    const struct {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+    } cases[] = {
+        {"pipe without a reader", [](const auto& at) { ::mkfifo(at.c_str(), 0600); }},
+        {"pipe with a reader", [](const auto& at) { ::mkfifo(at.c_str(), 0600); }},
+        {"link to a device", [](const auto& at) { std::filesystem::create_symlink("/dev/null", at); }},
+        {"folder", [](const auto& at) { std::filesystem::create_directory(at); }},
+    };
+    for (const auto& c : cases) {
+        const auto path = dir.path() / (std::string(c.name) + ".log");
+        c.make(path);
+        const bool reader = std::string(c.name) == "pipe with a reader";
+        const int readEnd = reader ? ::open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        testing::internal::CaptureStderr();
+        {
+            FileLogger sink(path.string());
+            for (const char* line : {"one", "two", "three"}) sink.write(1, line);
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.name << ": " << err;
+        EXPECT_NE(err.find(path.string()), std::string::npos) << c.name << ": " << err;
+        if (reader) {
+            char buffer[64];
+            EXPECT_LT(::read(readEnd, buffer, sizeof buffer), 1) << "a line went into the pipe";
+            ::close(readEnd);
+        }
+        EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(path))) << c.name;
+    }
+}
+
+TEST(FileLogger, AFilePutAtThePathByAnotherProgramGetsTheNextLine) {
+    testsupport::TempDir dir;
+    const auto path = dir.path() / "skerrywatch.log";
+    const auto moved = dir.path() / "moved-away.log";
+    FileLogger sink(path.string());
+    sink.write(1, "before");
+    std::filesystem::rename(path, moved);
+    std::ofstream(path) << "their own\n";
+    sink.write(1, "after");
+    EXPECT_EQ(testsupport::readFile(moved), "before\n");
+    EXPECT_EQ(testsupport::readFile(path), "their own\nafter\n");
+
+    // The same through a file deleted while another one takes its name at once.
+    std::filesystem::remove(path);
+    std::ofstream(path) << "";
+    sink.write(1, "again");
+    EXPECT_EQ(testsupport::readFile(path), "again\n");
 }
 
 }  // namespace
