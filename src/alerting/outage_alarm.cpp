@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "alerting/alarm_outputs.h"
+#include "base/clock.h"
 #include "config/app_config.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
-#include "base/clock.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <csignal>
 #include <utility>
 
-#include "base/paths.h"
-#include "instance/single_instance_guard.h"
 #include "appearance/fonts.h"
 #include "appearance/palette.h"
+#include "base/paths.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
 #include "i18n/translate.h"
+#include "instance/single_instance_guard.h"
 #include "logging/console_logger.h"
 #include "logging/file_logger.h"
 #include "logging/logger.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "instance/single_instance_guard.h"
 #include "appearance/theme_registry.h"
+#include "instance/single_instance_guard.h"
 #include "scheduling/scan_scheduler.h"
 #include "ui/main_frame.h"
 #include "ui/scan_event_sink.h"

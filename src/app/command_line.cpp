@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "base/paths.h"
-#include "instance/single_instance_guard.h"
 #include "config/app_config.h"
 #include "exchange/hosts_file.h"
 #include "i18n/languages.h"
 #include "i18n/translate.h"
+#include "instance/single_instance_guard.h"
 #include "logging/file_logger.h"
 #include "logging/logger.h"
 #include "storage/database_manager.h"

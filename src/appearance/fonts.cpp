@@ -10,8 +10,8 @@
 
 #include <utility>
 
-#include "base/paths.h"
 #include "appearance/font_family_name.h"
+#include "base/paths.h"
 #include "i18n/languages.h"
 #include "logging/logger.h"
 

@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "probing/probe_interrupt_posix.h"
 #include "logging/logger.h"
+#include "probing/probe_interrupt_posix.h"
 #include "probing/sensor.h"
 
 FileDescriptor::~FileDescriptor()

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <set>
 
+#include "base/clock.h"
 #include "config/app_config.h"
 #include "logging/logger.h"
 #include "net/adapter_enumeration.h"
 #include "net/loopback_address.h"
 #include "probing/sensor.h"
-#include "base/clock.h"
 #include "scheduling/scan_sink.h"
 #include "scheduling/worker_count.h"
 #include "storage/database_manager.h"

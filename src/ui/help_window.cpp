@@ -6,10 +6,10 @@
 #include <wx/textfile.h>
 #include <wx/utils.h>
 
-#include "base/paths.h"
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
+#include "base/paths.h"
 #include "i18n/languages.h"
 #include "logging/logger.h"
 #include "ui/controls/themed_button.h"

@@ -2,10 +2,10 @@
 
 #include <chrono>
 
+#include "base/clock.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
 #include "net/adapter_texts.h"
-#include "base/clock.h"
 #include "ui/metric_card.h"
 
 namespace ui {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <mutex>
 
-#include "support/log_capture.h"
 #include "alerting/alarm_outputs.h"
 #include "alerting/outage_alarm.h"
+#include "base/clock.h"
 #include "config/app_config.h"
 #include "logging/logger.h"
-#include "base/clock.h"
+#include "support/log_capture.h"
 #include "support/program_runner.h"
 
 namespace {

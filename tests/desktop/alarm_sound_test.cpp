@@ -3,9 +3,9 @@
 #include <fstream>
 #include <mutex>
 
-#include "support/log_capture.h"
 #include "desktop/alarm_sound.h"
 #include "logging/logger.h"
+#include "support/log_capture.h"
 #include "support/program_runner.h"
 
 namespace {

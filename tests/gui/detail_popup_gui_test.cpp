@@ -13,6 +13,8 @@
 #include "themed_gui_environment.h"
 #include "ui/host_list_panel.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/sidebar.h"
+#include "ui/main_window/target_view.h"
 #include "ui/metric_card.h"
 #include "ui/service_detail_popup.h"
 
@@ -165,12 +167,12 @@ protected:
 
 TEST_F(DetailFromMainWindow, ACardClickShowsTheServicesStatisticsAndLongChart) {
     openFrame();
-    ASSERT_EQ(frame->serviceCards().size(), 2u);
-    ui::MetricCard* webCard = frame->serviceCards()[1];
+    ASSERT_EQ(frame->targetView().serviceCards().size(), 2u);
+    ui::MetricCard* webCard = frame->targetView().serviceCards()[1];
     clickAt(input, centreOf(webCard));
-    ASSERT_TRUE(pumpUntil([&] { return frame->detailPopup() && frame->detailPopup()->IsShown(); }));
-    ui::ServiceDetailPopup* popup = frame->detailPopup();
-    EXPECT_EQ(frame->detailCard(), webCard);
+    ASSERT_TRUE(pumpUntil([&] { return frame->targetView().detailPopup() && frame->targetView().detailPopup()->IsShown(); }));
+    ui::ServiceDetailPopup* popup = frame->targetView().detailPopup();
+    EXPECT_EQ(frame->targetView().detailCard(), webCard);
     ASSERT_TRUE(pumpUntil([&] { return transitionDone(*popup); }));
 
     const std::vector<wxString> texts = tableTexts(*popup);
@@ -195,26 +197,26 @@ TEST_F(DetailFromMainWindow, ACardClickShowsTheServicesStatisticsAndLongChart) {
     EXPECT_EQ(big->series()[0].values.front(), 10 + 20 % 30);
 
     // A click elsewhere closes it; the click that did must not reopen it.
-    clickAt(input, centreOf(frame->hostList()));
-    ASSERT_TRUE(pumpUntil([&] { return frame->detailPopup() == nullptr && !popup->IsShown(); }));
-    EXPECT_EQ(frame->detailCard(), nullptr);
+    clickAt(input, centreOf(frame->sidebar().hostList()));
+    ASSERT_TRUE(pumpUntil([&] { return frame->targetView().detailPopup() == nullptr && !popup->IsShown(); }));
+    EXPECT_EQ(frame->targetView().detailCard(), nullptr);
 }
 
 TEST_F(DetailFromMainWindow, ASecondClickOnTheCardClosesAndAServiceWithoutChecksSaysSo) {
     openFrame();
-    ui::MetricCard* pingCard = frame->serviceCards()[0];
+    ui::MetricCard* pingCard = frame->targetView().serviceCards()[0];
     clickAt(input, centreOf(pingCard));
-    ASSERT_TRUE(pumpUntil([&] { return frame->detailPopup() && transitionDone(*frame->detailPopup()); }));
-    EXPECT_EQ(frame->detailPopup()->card()->subtitle(), "no checks recorded yet");
-    EXPECT_TRUE(tableTexts(*frame->detailPopup()).empty());
-    EXPECT_TRUE(frame->detailPopup()->card()->series()[0].values.empty());
+    ASSERT_TRUE(pumpUntil([&] { return frame->targetView().detailPopup() && transitionDone(*frame->targetView().detailPopup()); }));
+    EXPECT_EQ(frame->targetView().detailPopup()->card()->subtitle(), "no checks recorded yet");
+    EXPECT_TRUE(tableTexts(*frame->targetView().detailPopup()).empty());
+    EXPECT_TRUE(frame->targetView().detailPopup()->card()->series()[0].values.empty());
     ASSERT_TRUE(pumpUntil([&] { return !pingCard->flipping(); }));
 
     // The popup's pointer grab takes the click; the card must not reopen it at once.
     clickAt(input, centreOf(pingCard));
-    ASSERT_TRUE(pumpUntil([&] { return frame->detailPopup() == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return frame->targetView().detailPopup() == nullptr; }));
     pump(400);
-    EXPECT_EQ(frame->detailPopup(), nullptr);
+    EXPECT_EQ(frame->targetView().detailPopup(), nullptr);
 }
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "appearance/fonts.h"
+#include "base/clock.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
-#include "base/clock.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"
@@ -17,6 +17,8 @@
 #include "ui/add_target_window.h"
 #include "ui/controls/sidebar_action_button.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/sidebar.h"
+#include "ui/main_window/target_view.h"
 #include "ui/message_dialog.h"
 #include "ui/metric_card.h"
 
@@ -95,15 +97,15 @@ protected:
 
 TEST_P(Languages, MainWindowDialogAndMessageSpeakTheLanguage) {
     const LanguageTexts& expected = GetParam();
-    ASSERT_EQ(frame->addTargetButton()->label(), "Add target");
+    ASSERT_EQ(frame->sidebar().addTargetButton()->label(), "Add target");
     ASSERT_EQ(applyLanguage(expected.code), expected.code);
     appearance::setUpFonts();
     frame->relabel();
     pump(50);
 
-    EXPECT_EQ(frame->addTargetButton()->label(), utf8(expected.addTarget));
-    ASSERT_NE(frame->uptimeCard(), nullptr);
-    EXPECT_EQ(frame->uptimeCard()->title(), utf8(expected.uptime));
+    EXPECT_EQ(frame->sidebar().addTargetButton()->label(), utf8(expected.addTarget));
+    ASSERT_NE(frame->targetView().uptimeCard(), nullptr);
+    EXPECT_EQ(frame->targetView().uptimeCard()->title(), utf8(expected.uptime));
 
     ui::AddTargetWindow editor(frame, registry);
     EXPECT_EQ(editor.GetTitle(), utf8(expected.editorTitle));

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "appearance/dip_scale.h"
+#include "base/clock.h"
 #include "config/app_config.h"
 #include "editor_fixture.h"
 #include "net/loopback_servers.h"
-#include "base/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "ui/add_target_window.h"
 #include "ui/controls/sidebar_action_button.h"
@@ -20,6 +20,8 @@
 #include "ui/controls/themed_list_box.h"
 #include "ui/host_list_panel.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/sidebar.h"
+#include "ui/main_window/target_view.h"
 #include "ui/metric_card.h"
 #include "ui/scan_event_sink.h"
 #include "ui/service_catalogue_window.h"
@@ -79,13 +81,13 @@ protected:
     }
 
     void clickAddTarget() {
-        themed_gui::moveToCentre(input, *frame->addTargetButton());
+        themed_gui::moveToCentre(input, *frame->sidebar().addTargetButton());
         input.MouseClick();
     }
 
     // A point on a target's row: on its text, or on its edit button.
     wxPoint rowPoint(std::size_t targetIndex, bool onEditButton) {
-        ui::HostListPanel* list = frame->hostList();
+        ui::HostListPanel* list = frame->sidebar().hostList();
         const auto g = list->geometry();
         for (std::size_t row = 0; row < list->rows().size(); ++row) {
             const auto& r = list->rows()[row];
@@ -99,7 +101,7 @@ protected:
     }
 
     int indexOf(const std::string& hostname) const {
-        const auto& targets = frame->targets();
+        const auto& targets = frame->sidebar().targets();
         for (std::size_t i = 0; i < targets.size(); ++i)
             if (targets[i].hostname == hostname) return static_cast<int>(i);
         return -1;
@@ -129,22 +131,22 @@ TEST_F(TargetCommands, AnAddedTargetIsListedSelectedStoredAndProbed) {
     ASSERT_TRUE(pumpUntil([&] { return inEditor.ran && indexOf("127.0.0.1") >= 0; }));
 
     const auto added = static_cast<std::size_t>(indexOf("127.0.0.1"));
-    EXPECT_EQ(frame->selectedTarget(), added);
-    EXPECT_EQ(frame->hostList()->selectedIndex(), added);
-    const auto& rows = frame->hostList()->rows();
+    EXPECT_EQ(frame->sidebar().selectedTarget(), added);
+    EXPECT_EQ(frame->sidebar().hostList()->selectedIndex(), added);
+    const auto& rows = frame->sidebar().hostList()->rows();
     EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ui::HostRow& row) {
         return !row.isHeader && row.targetIndex == added;
     })) << "the host list shows the new target";
-    ASSERT_EQ(frame->serviceCards().size(), 1u);
-    EXPECT_EQ(frame->serviceCards()[0]->title(), "Loop");
+    ASSERT_EQ(frame->targetView().serviceCards().size(), 1u);
+    EXPECT_EQ(frame->targetView().serviceCards()[0]->title(), "Loop");
     const auto stored = database->loadTargets();
     EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [](const Target& t) {
         return t.hostname == "127.0.0.1" && t.ipAddress == "127.0.0.1" && t.services.size() == 1;
     }));
 
     // The running scheduler picks the new target up at its next pass.
-    ASSERT_TRUE(pumpUntil([&] { return frame->serviceCards()[0]->valueText().EndsWith(" ms"); }, 15000))
-        << frame->serviceCards()[0]->valueText();
+    ASSERT_TRUE(pumpUntil([&] { return frame->targetView().serviceCards()[0]->valueText().EndsWith(" ms"); }, 15000))
+        << frame->targetView().serviceCards()[0]->valueText();
     const auto latest = database->recentResults("127.0.0.1", "Loop", 1);
     ASSERT_EQ(latest.size(), 1u);
     EXPECT_EQ(latest[0].status, ProbeStatus::Available);
@@ -154,7 +156,7 @@ TEST_F(TargetCommands, AnAddedTargetIsListedSelectedStoredAndProbed) {
 TEST_F(TargetCommands, AHostnameAlreadyWatchedIsRefusedButAnotherCaseIsNew) {
     registry.addTarget(target("localhost", ""));
     openFrame();
-    const std::size_t before = frame->targets().size();
+    const std::size_t before = frame->sidebar().targets().size();
     MessageRecorder recorder;
     const auto addHost = [&](const wxString& hostname) {
         WhenModal<ui::AddTargetWindow> inEditor([&](ui::AddTargetWindow& editor) {
@@ -170,11 +172,11 @@ TEST_F(TargetCommands, AHostnameAlreadyWatchedIsRefusedButAnotherCaseIsNew) {
     addHost("localhost");
     ASSERT_EQ(recorder.titles, (std::vector<std::string>{"Target already watched"}));
     EXPECT_EQ(recorder.messages[0], "\"localhost\" is already in the list. Edit that host instead of adding it again.");
-    EXPECT_EQ(frame->targets().size(), before);
+    EXPECT_EQ(frame->sidebar().targets().size(), before);
 
     addHost("LocalHost");
     EXPECT_EQ(recorder.titles.size(), 1u);
-    EXPECT_EQ(frame->targets().size(), before + 1);
+    EXPECT_EQ(frame->sidebar().targets().size(), before + 1);
     EXPECT_GE(indexOf("LocalHost"), 0);
 }
 
@@ -188,14 +190,14 @@ TEST_F(TargetCommands, TheEditButtonOfARowEditsThatTarget) {
         editor.descriptionField()->ChangeValue("edited note");
         editor.okButton()->click();
     });
-    themed_gui::moveTo(input, *frame->hostList(), rowPoint(index, true));
+    themed_gui::moveTo(input, *frame->sidebar().hostList(), rowPoint(index, true));
     input.MouseClick();
     ASSERT_TRUE(pumpUntil([&] { return inEditor.ran; }));
     pump(100);
 
     EXPECT_EQ(edited, "127.0.0.3");
-    EXPECT_EQ(frame->targets()[index].description, "edited note");
-    EXPECT_EQ(frame->selectedTarget(), index);
+    EXPECT_EQ(frame->sidebar().targets()[index].description, "edited note");
+    EXPECT_EQ(frame->sidebar().selectedTarget(), index);
     const auto stored = database->loadTargets();
     EXPECT_TRUE(std::any_of(stored.begin(), stored.end(), [](const Target& t) {
         return t.hostname == "127.0.0.3" && t.description == "edited note";
@@ -210,7 +212,7 @@ TEST_F(TargetCommands, ADoubleClickOnARowEditsThatTarget) {
         edited = editor.target().hostname;
         editor.EndModal(wxID_CANCEL);
     });
-    themed_gui::moveTo(input, *frame->hostList(), rowPoint(index, false));
+    themed_gui::moveTo(input, *frame->sidebar().hostList(), rowPoint(index, false));
     input.MouseDblClick();
     ASSERT_TRUE(pumpUntil([&] { return inEditor.ran; }));
     EXPECT_EQ(edited, "127.0.0.2");
@@ -248,10 +250,10 @@ TEST_F(TargetCommands, ACatalogueChangeInsideTheEditorReloadsTheTargetsHoweverIt
         clickAddTarget();
         ASSERT_TRUE(pumpUntil([&] { return inEditor.ran; })) << to;
         pump(100);
-        ASSERT_EQ(frame->targets().size(), 2u) << to;
-        EXPECT_EQ(frame->targets()[0].services[0].name, to);
-        ASSERT_EQ(frame->serviceCards().size(), 1u);
-        EXPECT_EQ(frame->serviceCards()[0]->title(), to);
+        ASSERT_EQ(frame->sidebar().targets().size(), 2u) << to;
+        EXPECT_EQ(frame->sidebar().targets()[0].services[0].name, to);
+        ASSERT_EQ(frame->targetView().serviceCards().size(), 1u);
+        EXPECT_EQ(frame->targetView().serviceCards()[0]->title(), to);
     }
     EXPECT_EQ(recorder.titles, (std::vector<std::string>{"Target already watched"}));
 }

@@ -12,14 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "config/app_config.h"
 #include "base/clock.h"
+#include "config/app_config.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"
 #include "themed_gui_environment.h"
 #include "ui/host_list_panel.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/hosts_exchange_commands.h"
+#include "ui/main_window/sidebar.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ protected:
     std::string path(const std::string& name) const { return (home.path() / name).string(); }
     std::vector<std::string> shownHostnames() const {
         std::vector<std::string> names;
-        for (const Target& t : frame->targets()) names.push_back(t.hostname);
+        for (const Target& t : frame->sidebar().targets()) names.push_back(t.hostname);
         return names;
     }
 
@@ -125,14 +127,14 @@ TEST_F(MainWindowExchange, ImportReplacesTheListShownAndSaysHowManyHostsWereRead
             {"hostname": "127.0.0.8", "group": "lab"}]})";
     }
     DialogAnswerer answers([](wxDialog&) { return wxID_OK; });
-    frame->importHostsFrom(wxString::FromUTF8(path("hosts.json")));
+    frame->exchange().importHostsFrom(wxString::FromUTF8(path("hosts.json")));
     ASSERT_EQ(answers.seen().size(), 1u);
     EXPECT_EQ(answers.seen()[0].title, "Import complete");
     EXPECT_EQ(answers.seen()[0].message, "2 hosts were read from hosts.json.");
     EXPECT_EQ(shownHostnames(), (std::vector<std::string>{"127.0.0.9", "127.0.0.8"}));
-    EXPECT_EQ(frame->selectedTarget(), 0u);
-    EXPECT_EQ(frame->hostList()->selectedIndex(), 0u);
-    EXPECT_EQ(expectedStatusFor(frame->targets()[0], frame->targets()[0].services[0]), 204);
+    EXPECT_EQ(frame->sidebar().selectedTarget(), 0u);
+    EXPECT_EQ(frame->sidebar().hostList()->selectedIndex(), 0u);
+    EXPECT_EQ(expectedStatusFor(frame->sidebar().targets()[0], frame->sidebar().targets()[0].services[0]), 204);
     EXPECT_TRUE(registry.catalogue().empty()) << "the file's catalogue, which is empty, replaced the old one";
 }
 
@@ -142,7 +144,7 @@ TEST_F(MainWindowExchange, AFailedImportKeepsTheListAndSaysWhy) {
         out << R"({"application": "Skerrywatch", "targets": [{"hostname": "127.0.0.9"}, {"hostname": ""}]})";
     }
     DialogAnswerer answers([](wxDialog&) { return wxID_OK; });
-    frame->importHostsFrom(wxString::FromUTF8(path("damaged.json")));
+    frame->exchange().importHostsFrom(wxString::FromUTF8(path("damaged.json")));
     ASSERT_EQ(answers.seen().size(), 1u);
     EXPECT_EQ(answers.seen()[0].title, "Import failed");
     EXPECT_EQ(answers.seen()[0].message, "Nothing was changed: the file is damaged: A target has an empty hostname.");
@@ -153,8 +155,8 @@ TEST_F(MainWindowExchange, AFailedImportKeepsTheListAndSaysWhy) {
 
 TEST_F(MainWindowExchange, ExportSaysWhereTheHostsWentOrWhyNot) {
     DialogAnswerer answers([](wxDialog&) { return wxID_OK; });
-    frame->exportHostsTo(wxString::FromUTF8(path("copy.json")));
-    frame->exportHostsTo(wxString::FromUTF8(path("missing/copy.json")));
+    frame->exchange().exportHostsTo(wxString::FromUTF8(path("copy.json")));
+    frame->exchange().exportHostsTo(wxString::FromUTF8(path("missing/copy.json")));
     ASSERT_EQ(answers.seen().size(), 2u);
     EXPECT_EQ(answers.seen()[0].title, "Export complete");
     EXPECT_EQ(answers.seen()[0].message, "2 hosts and the service catalogue were written to copy.json.");
@@ -166,12 +168,12 @@ TEST_F(MainWindowExchange, ExportSaysWhereTheHostsWentOrWhyNot) {
 TEST_F(MainWindowExchange, TheCommandsAskFirstAndStopQuietlyWhenCancelled) {
     {
         DialogAnswerer no([](wxDialog&) { return wxID_NO; });
-        frame->onImport();
+        frame->exchange().onImport();
         EXPECT_EQ(no.titles(), std::vector<std::string>{"Import hosts and services"}) << "No shows no file dialog";
     }
     {
         DialogAnswerer yesThenCancel(confirm);
-        frame->onImport();
+        frame->exchange().onImport();
         EXPECT_EQ(yesThenCancel.titles(),
                   (std::vector<std::string>{"Import hosts and services", "Import hosts and services"}));
     }
@@ -184,7 +186,7 @@ TEST_F(MainWindowExchange, TheCommandsAskFirstAndStopQuietlyWhenCancelled) {
             }
             return wxID_CANCEL;
         });
-        frame->onExport();
+        frame->exchange().onExport();
         EXPECT_EQ(cancel.titles(), std::vector<std::string>{"Export hosts and services"}) << "no message follows";
     }
     EXPECT_EQ(shownHostnames(), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));

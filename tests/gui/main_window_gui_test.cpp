@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
+#include "base/clock.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
 #include "net/adapter_source.h"
-#include "base/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scripted_sensor.h"
 #include "storage/database_manager.h"
@@ -26,6 +26,10 @@
 #include "ui/card_page_view.h"
 #include "ui/host_list_panel.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/network_section.h"
+#include "ui/main_window/sidebar.h"
+#include "ui/main_window/target_view.h"
+#include "ui/main_window/tray_section.h"
 #include "ui/metric_card.h"
 #include "ui/scan_event_sink.h"
 
@@ -192,7 +196,7 @@ protected:
     }
 
     wxPoint rowCentre(std::size_t targetIndex) {
-        ui::HostListPanel* list = frame->hostList();
+        ui::HostListPanel* list = frame->sidebar().hostList();
         const auto g = list->geometry();
         for (std::size_t row = 0; row < list->rows().size(); ++row) {
             const auto& r = list->rows()[row];
@@ -220,34 +224,34 @@ protected:
 TEST_F(MainWindow, SelectingAHostBuildsItsCardsFromTheStoredHistory) {
     storeHistory("beta", ping, {10, 12, -1, 14});
     openFrame();
-    ASSERT_EQ(frame->selectedTarget(), 0u);
+    ASSERT_EQ(frame->sidebar().selectedTarget(), 0u);
 
-    themed_gui::moveTo(input, *frame->hostList(), rowCentre(1));
+    themed_gui::moveTo(input, *frame->sidebar().hostList(), rowCentre(1));
     input.MouseClick();
-    ASSERT_TRUE(pumpUntil([&] { return frame->selectedTarget() == 1; }));
-    EXPECT_EQ(frame->hostList()->selectedIndex(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return frame->sidebar().selectedTarget() == 1; }));
+    EXPECT_EQ(frame->sidebar().hostList()->selectedIndex(), 1u);
     EXPECT_EQ(config->selectedHost(), "beta");
 
-    ASSERT_NE(frame->uptimeCard(), nullptr);
-    EXPECT_EQ(frame->uptimeCard()->valueText(), "75.0%");
-    EXPECT_EQ(frame->uptimeCard()->title(), "UPTIME");
-    ASSERT_EQ(frame->serviceCards().size(), 1u);
-    const ui::MetricCard* card = frame->serviceCards()[0];
+    ASSERT_NE(frame->targetView().uptimeCard(), nullptr);
+    EXPECT_EQ(frame->targetView().uptimeCard()->valueText(), "75.0%");
+    EXPECT_EQ(frame->targetView().uptimeCard()->title(), "UPTIME");
+    ASSERT_EQ(frame->targetView().serviceCards().size(), 1u);
+    const ui::MetricCard* card = frame->targetView().serviceCards()[0];
     EXPECT_EQ(card->title(), "ICMP Ping");
     EXPECT_EQ(card->valueText(), "14 ms");
     EXPECT_EQ(card->subtitle(), wxString::FromUTF8("beta \u2022 ICMP"));
     ASSERT_EQ(card->series().size(), 1u);
     EXPECT_EQ(card->series()[0].values, (std::vector<double>{10, 12, -1, 14}));
-    EXPECT_EQ(frame->cardPages()->cards().size(), 2u) << "the uptime card, then one per service";
+    EXPECT_EQ(frame->targetView().cardPages()->cards().size(), 2u) << "the uptime card, then one per service";
 }
 
 TEST_F(MainWindow, ADamagedHistoryRowLeavesTheCardEmptyInsteadOfEndingTheProgram) {
     storeHistory("alpha", ping, {5, 6});
     ASSERT_TRUE(database->exec("UPDATE scan_results SET protocol = 'icmp' WHERE hostname = 'alpha';"));
     openFrame();
-    ASSERT_EQ(frame->serviceCards().size(), 2u);
-    EXPECT_EQ(frame->serviceCards()[0]->valueText(), "--");
-    EXPECT_TRUE(frame->serviceCards()[0]->series().empty() || frame->serviceCards()[0]->series()[0].values.empty());
+    ASSERT_EQ(frame->targetView().serviceCards().size(), 2u);
+    EXPECT_EQ(frame->targetView().serviceCards()[0]->valueText(), "--");
+    EXPECT_TRUE(frame->targetView().serviceCards()[0]->series().empty() || frame->targetView().serviceCards()[0]->series()[0].values.empty());
     const auto logged = themed_gui::takeLogLines();
     EXPECT_TRUE(std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
         return line.find("[ERROR] history of alpha / ICMP Ping could not be read: Invalid protocol string: icmp") !=
@@ -257,21 +261,21 @@ TEST_F(MainWindow, ADamagedHistoryRowLeavesTheCardEmptyInsteadOfEndingTheProgram
 
 TEST_F(MainWindow, AHostWithoutHistoryShowsPlaceholders) {
     openFrame();
-    ASSERT_NE(frame->uptimeCard(), nullptr);
-    EXPECT_EQ(frame->uptimeCard()->valueText(), "Unavailable");
-    EXPECT_EQ(frame->uptimeCard()->subtitle(), "no scans recorded yet");
-    ASSERT_EQ(frame->serviceCards().size(), 2u);
-    for (const ui::MetricCard* card : frame->serviceCards()) {
+    ASSERT_NE(frame->targetView().uptimeCard(), nullptr);
+    EXPECT_EQ(frame->targetView().uptimeCard()->valueText(), "Unavailable");
+    EXPECT_EQ(frame->targetView().uptimeCard()->subtitle(), "no scans recorded yet");
+    ASSERT_EQ(frame->targetView().serviceCards().size(), 2u);
+    for (const ui::MetricCard* card : frame->targetView().serviceCards()) {
         EXPECT_EQ(card->valueText(), "--");
         EXPECT_FALSE(card->alert());
     }
-    EXPECT_EQ(frame->serviceCards()[1]->subtitle(), wxString::FromUTF8("alpha \u2022 TCP/8080"));
+    EXPECT_EQ(frame->targetView().serviceCards()[1]->subtitle(), wxString::FromUTF8("alpha \u2022 TCP/8080"));
 }
 
 TEST_F(MainWindow, ResultsUpdateTheSelectedHostsCardsInPlaceOnly) {
     storeHistory("alpha", ping, {5, 6});
     openFrame();
-    const std::vector<ui::MetricCard*> before = frame->serviceCards();
+    const std::vector<ui::MetricCard*> before = frame->targetView().serviceCards();
     ASSERT_EQ(before.size(), 2u);
     const wxString webValue = before[1]->valueText();
 
@@ -280,7 +284,7 @@ TEST_F(MainWindow, ResultsUpdateTheSelectedHostsCardsInPlaceOnly) {
     sensor->script("gamma", {ProbeStatus::Refused, std::chrono::milliseconds(0), -1});
     startScheduler();
     ASSERT_TRUE(pumpUntil([&] { return before[0]->valueText() == "42 ms" && before[1]->valueText() == "42 ms"; }));
-    EXPECT_EQ(frame->serviceCards(), before) << "the same card windows, updated in place";
+    EXPECT_EQ(frame->targetView().serviceCards(), before) << "the same card windows, updated in place";
     EXPECT_EQ(before[0]->series()[0].values, (std::vector<double>{5, 6, 42}));
     EXPECT_EQ(before[1]->subtitle(), wxString::FromUTF8("alpha \u2022 TCP/8080"));
 
@@ -293,85 +297,85 @@ TEST_F(MainWindow, ResultsUpdateTheSelectedHostsCardsInPlaceOnly) {
 TEST_F(MainWindow, UptimeCardRefreshesFromResultsAtMostOnceAMinute) {
     storeHistory("alpha", ping, {5, 6, 7, 8});
     openFrame();
-    ASSERT_EQ(frame->uptimeCard()->valueText(), "100.0%");
-    EXPECT_EQ(frame->uptimeCard()->rows().size(), 2u);
+    ASSERT_EQ(frame->targetView().uptimeCard()->valueText(), "100.0%");
+    EXPECT_EQ(frame->targetView().uptimeCard()->rows().size(), 2u);
 
     // Outages stored behind the window's back change the figure the next refresh reads.
     storeHistory("alpha", web, {-1, -1, -1, -1});
     sensor->script("alpha", {ProbeStatus::Available, std::chrono::milliseconds(0), 9});
     startScheduler();
-    ASSERT_TRUE(pumpUntil([&] { return frame->serviceCards()[0]->valueText() == "9 ms"; }));
-    EXPECT_EQ(frame->uptimeCard()->valueText(), "100.0%") << "refreshed at start, not again within a minute";
+    ASSERT_TRUE(pumpUntil([&] { return frame->targetView().serviceCards()[0]->valueText() == "9 ms"; }));
+    EXPECT_EQ(frame->targetView().uptimeCard()->valueText(), "100.0%") << "refreshed at start, not again within a minute";
 
     sensor->script("alpha", {ProbeStatus::Available, std::chrono::milliseconds(0), 11});
     clock.now = kStart + 59;
-    ASSERT_TRUE(pumpUntil([&] { return frame->serviceCards()[0]->valueText() == "11 ms"; }));
-    EXPECT_EQ(frame->uptimeCard()->valueText(), "100.0%");
+    ASSERT_TRUE(pumpUntil([&] { return frame->targetView().serviceCards()[0]->valueText() == "11 ms"; }));
+    EXPECT_EQ(frame->targetView().uptimeCard()->valueText(), "100.0%");
 
     sensor->script("alpha", {ProbeStatus::Available, std::chrono::milliseconds(0), 13});
     clock.now = kStart + 120;
-    ASSERT_TRUE(pumpUntil([&] { return frame->serviceCards()[0]->valueText() == "13 ms"; }));
-    EXPECT_EQ(frame->uptimeCard()->valueText(), "50.0%");
+    ASSERT_TRUE(pumpUntil([&] { return frame->targetView().serviceCards()[0]->valueText() == "13 ms"; }));
+    EXPECT_EQ(frame->targetView().uptimeCard()->valueText(), "50.0%");
 }
 
 TEST_F(MainWindow, DeletingKeepsTheRightTargetSelected) {
     registry.addTarget(target("delta", "127.0.0.5", {ping}));
     config->setSelectedHost("gamma");
     openFrame();
-    ASSERT_EQ(frame->selectedTarget(), 2u);
+    ASSERT_EQ(frame->sidebar().selectedTarget(), 2u);
 
     {
         DialogAnswerer yes(wxID_YES);
-        frame->onDeleteTarget(0);  // alpha, above the selection
+        frame->sidebar().onDeleteTarget(0);  // alpha, above the selection
         EXPECT_EQ(yes.title, "Delete target");
     }
-    ASSERT_EQ(frame->targets().size(), 3u);
-    EXPECT_EQ(frame->targets()[frame->selectedTarget()].hostname, "gamma");
-    EXPECT_EQ(frame->hostList()->selectedIndex(), frame->selectedTarget());
+    ASSERT_EQ(frame->sidebar().targets().size(), 3u);
+    EXPECT_EQ(frame->sidebar().targets()[frame->sidebar().selectedTarget()].hostname, "gamma");
+    EXPECT_EQ(frame->sidebar().hostList()->selectedIndex(), frame->sidebar().selectedTarget());
     EXPECT_EQ(database->loadTargets().size(), 3u);
 
     {
         DialogAnswerer yes(wxID_YES);
-        frame->onDeleteTarget(frame->selectedTarget());  // gamma itself: delta moves up
+        frame->sidebar().onDeleteTarget(frame->sidebar().selectedTarget());  // gamma itself: delta moves up
     }
-    ASSERT_EQ(frame->targets().size(), 2u);
-    EXPECT_EQ(frame->targets()[frame->selectedTarget()].hostname, "delta");
+    ASSERT_EQ(frame->sidebar().targets().size(), 2u);
+    EXPECT_EQ(frame->sidebar().targets()[frame->sidebar().selectedTarget()].hostname, "delta");
 
     {
         DialogAnswerer yes(wxID_YES);
-        frame->onDeleteTarget(frame->selectedTarget());  // the last one: the new last is selected
+        frame->sidebar().onDeleteTarget(frame->sidebar().selectedTarget());  // the last one: the new last is selected
     }
-    ASSERT_EQ(frame->targets().size(), 1u);
-    EXPECT_EQ(frame->targets()[frame->selectedTarget()].hostname, "beta");
+    ASSERT_EQ(frame->sidebar().targets().size(), 1u);
+    EXPECT_EQ(frame->sidebar().targets()[frame->sidebar().selectedTarget()].hostname, "beta");
 
     {
         DialogAnswerer no(wxID_NO);
-        frame->onDeleteTarget(0);
+        frame->sidebar().onDeleteTarget(0);
     }
-    EXPECT_EQ(frame->targets().size(), 1u) << "answered No";
+    EXPECT_EQ(frame->sidebar().targets().size(), 1u) << "answered No";
 
     {
         DialogAnswerer yes(wxID_YES);
-        frame->onDeleteTarget(0);
+        frame->sidebar().onDeleteTarget(0);
     }
-    EXPECT_TRUE(frame->targets().empty());
-    EXPECT_EQ(frame->uptimeCard(), nullptr);
-    EXPECT_TRUE(frame->cardPages()->cards().empty());
+    EXPECT_TRUE(frame->sidebar().targets().empty());
+    EXPECT_EQ(frame->targetView().uptimeCard(), nullptr);
+    EXPECT_TRUE(frame->targetView().cardPages()->cards().empty());
 }
 
 TEST_F(MainWindow, TheSavedHostIsSelectedAtStart) {
     config->setSelectedHost("beta");
     openFrame();
-    EXPECT_EQ(frame->selectedTarget(), 1u);
-    EXPECT_EQ(frame->hostList()->selectedIndex(), 1u);
-    ASSERT_EQ(frame->serviceCards().size(), 1u);
-    EXPECT_EQ(frame->serviceCards()[0]->subtitle(), wxString::FromUTF8("beta \u2022 ICMP"));
+    EXPECT_EQ(frame->sidebar().selectedTarget(), 1u);
+    EXPECT_EQ(frame->sidebar().hostList()->selectedIndex(), 1u);
+    ASSERT_EQ(frame->targetView().serviceCards().size(), 1u);
+    EXPECT_EQ(frame->targetView().serviceCards()[0]->subtitle(), wxString::FromUTF8("beta \u2022 ICMP"));
 }
 
 TEST_F(MainWindow, AnUnknownSavedHostSelectsTheFirst) {
     config->setSelectedHost("Beta");
     openFrame();
-    EXPECT_EQ(frame->selectedTarget(), 0u);
+    EXPECT_EQ(frame->sidebar().selectedTarget(), 0u);
 }
 
 TEST_F(MainWindow, QuitAnsweredNoKeepsTheWindowOpen) {
@@ -415,7 +419,7 @@ TEST_F(MainWindow, WithoutANotificationAreaHidingToTheTrayIsOff) {
     config->setHideToTray(true);
     themed_gui::takeLogLines();
     openFrame();
-    EXPECT_EQ(frame->trayIcon(), nullptr);
+    EXPECT_EQ(frame->tray().icon(), nullptr);
     bool logged = false;
     for (const std::string& line : themed_gui::takeLogLines())
         logged |= line.find("the notification area icon could not be set") != std::string::npos;
@@ -424,15 +428,15 @@ TEST_F(MainWindow, WithoutANotificationAreaHidingToTheTrayIsOff) {
 
 TEST_F(MainWindow, TheNetworkSectionWaitsForAdapters) {
     openFrame();
-    EXPECT_EQ(frame->trafficCard()->valueText(), "Unavailable");
-    EXPECT_EQ(frame->adapterCard()->valueText(), "Unavailable");
+    EXPECT_EQ(frame->network().trafficCard()->valueText(), "Unavailable");
+    EXPECT_EQ(frame->network().adapterCard()->valueText(), "Unavailable");
 }
 
 TEST_F(MainWindow, ALanguageChangeRelabelsTheHeaderOfTargetsWithoutAGroup) {
     openFrame();
     const auto headers = [this] {
         std::vector<std::string> titles;
-        for (const ui::HostRow& row : frame->hostList()->rows())
+        for (const ui::HostRow& row : frame->sidebar().hostList()->rows())
             if (row.isHeader) titles.push_back(row.title);
         return titles;
     };
@@ -449,9 +453,9 @@ TEST_F(MainWindow, ALanguageChangeRelabelsTheHeaderOfTargetsWithoutAGroup) {
     frame->relabel();
 
     EXPECT_EQ(headers(), (std::vector<std::string>{"DB", "WEB", "OHNE GRUPPE"}));
-    EXPECT_EQ(frame->uptimeCard()->title(), wxString::FromUTF8("VERFÜGBARKEIT"));
-    EXPECT_EQ(frame->selectedTarget(), 0u);
-    EXPECT_EQ(frame->hostList()->selectedIndex(), 0u);
+    EXPECT_EQ(frame->targetView().uptimeCard()->title(), wxString::FromUTF8("VERFÜGBARKEIT"));
+    EXPECT_EQ(frame->sidebar().selectedTarget(), 0u);
+    EXPECT_EQ(frame->sidebar().hostList()->selectedIndex(), 0u);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "config/app_config.h"
 #include "base/clock.h"
+#include "config/app_config.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"
 #include "themed_gui_environment.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "appearance/theme_registry.h"
-#include "config/app_config.h"
 #include "base/clock.h"
+#include "config/app_config.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"
 #include "themed_gui_environment.h"

@@ -8,22 +8,24 @@
 #include <memory>
 
 #include "appearance/theme_registry.h"
+#include "base/clock.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
 #include "net/adapter_enumeration.h"
 #include "net/adapter_format.h"
 #include "net/adapter_source.h"
 #include "net/adapter_tree.h"
-#include "ui/traffic_monitor.h"
-#include "base/clock.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"
 #include "themed_gui_environment.h"
 #include "ui/controls/page_indicator.h"
 #include "ui/controls/pager_arrow_button.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/bottom_bar.h"
+#include "ui/main_window/network_section.h"
 #include "ui/metric_card.h"
 #include "ui/scan_event_sink.h"
+#include "ui/traffic_monitor.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ protected:
         traffic += bytes;
         tree.setCounters("eth0", traffic, traffic / 2);
         tree.setCounters("wlan0", traffic * 2, traffic);
-        for (const auto& monitor : frame->trafficMonitors()) monitor->Notify();
+        for (const auto& monitor : frame->network().trafficMonitors()) monitor->Notify();
     }
 
     testsupport::TempDir home;
@@ -111,12 +113,12 @@ protected:
 TEST_F(NetworkSection, StartsOnTheAdapterWithTheGatewayAndRemembersIt)
 {
     openFrame();
-    ASSERT_EQ(frame->adapters().size(), 2u);
-    EXPECT_EQ(frame->adapters()[0].name, "eth0");
-    EXPECT_EQ(frame->selectedAdapter(), 0u);
+    ASSERT_EQ(frame->network().adapters().size(), 2u);
+    EXPECT_EQ(frame->network().adapters()[0].name, "eth0");
+    EXPECT_EQ(frame->network().selectedAdapter(), 0u);
     EXPECT_EQ(config->adapter(), "eth0");
 
-    const ui::MetricCard& card = *frame->adapterCard();
+    const ui::MetricCard& card = *frame->network().adapterCard();
     EXPECT_EQ(card.valueText(), "10.0.0.2");
     EXPECT_EQ(card.subtitle(), "Virtual");
     // No link speed row for a link of unknown speed.
@@ -125,35 +127,35 @@ TEST_F(NetworkSection, StartsOnTheAdapterWithTheGatewayAndRemembersIt)
     EXPECT_EQ(rowValue(card, "Subnet mask"), "255.0.0.0");
     EXPECT_EQ(rowValue(card, "DNS"), "10.0.0.1, 10.0.0.53");
 
-    EXPECT_FALSE(frame->adapterPrevButton()->IsEnabled());
-    EXPECT_TRUE(frame->adapterNextButton()->IsEnabled());
-    EXPECT_EQ(frame->adapterIndicator()->pageCount(), 2u);
-    EXPECT_EQ(frame->adapterIndicator()->text(), "1/2");
+    EXPECT_FALSE(frame->network().adapterPrevButton()->IsEnabled());
+    EXPECT_TRUE(frame->network().adapterNextButton()->IsEnabled());
+    EXPECT_EQ(frame->network().adapterIndicator()->pageCount(), 2u);
+    EXPECT_EQ(frame->network().adapterIndicator()->text(), "1/2");
 }
 
 TEST_F(NetworkSection, SavedAdapterIsShownAndTheArrowsMoveAndRemember)
 {
     config->setAdapter("wlan0");
     openFrame();
-    EXPECT_EQ(frame->selectedAdapter(), 1u);
+    EXPECT_EQ(frame->network().selectedAdapter(), 1u);
     sampleSecond(0);
     sampleSecond(1'234'000 / 3);  // wlan0 moves twice that down and the same up: 1,234,000 bytes
-    const ui::MetricCard& card = *frame->trafficCard();
+    const ui::MetricCard& card = *frame->network().trafficCard();
     EXPECT_EQ(card.valueText(), "1.2 MB/s");
     EXPECT_EQ(card.subtitle(), wxString::FromUTF8("wlan0 \u2022 1.0% of 1.0 Gbps"));
     ASSERT_EQ(card.series().size(), 2u);
     EXPECT_EQ(card.series()[0].label, "Download");
     EXPECT_EQ(card.series()[1].label, "Upload");
-    EXPECT_EQ(rowValue(*frame->adapterCard(), "Link speed"), "1.0 Gbps");
+    EXPECT_EQ(rowValue(*frame->network().adapterCard(), "Link speed"), "1.0 Gbps");
 
     wxUIActionSimulator input;
-    themed_gui::moveToCentre(input, *frame->adapterPrevButton());
+    themed_gui::moveToCentre(input, *frame->network().adapterPrevButton());
     input.MouseClick();
-    EXPECT_TRUE(themed_gui::pumpUntil([&] { return frame->selectedAdapter() == 0; }));
+    EXPECT_TRUE(themed_gui::pumpUntil([&] { return frame->network().selectedAdapter() == 0; }));
     EXPECT_EQ(config->adapter(), "eth0");
-    EXPECT_EQ(frame->adapterCard()->valueText(), "10.0.0.2");
-    EXPECT_EQ(frame->trafficMonitors()[0]->card(), frame->trafficCard());
-    EXPECT_EQ(frame->trafficMonitors()[1]->card(), nullptr);
+    EXPECT_EQ(frame->network().adapterCard()->valueText(), "10.0.0.2");
+    EXPECT_EQ(frame->network().trafficMonitors()[0]->card(), frame->network().trafficCard());
+    EXPECT_EQ(frame->network().trafficMonitors()[1]->card(), nullptr);
     // eth0's speed is unknown: an empty gauge, not wlan0's.
     EXPECT_TRUE(card.hasGauge());
     EXPECT_EQ(card.gaugeFraction(), 0);
@@ -166,25 +168,25 @@ TEST_F(NetworkSection, RefreshChangingOnlyDnsKeepsSelectionAndEveryMonitorsHisto
     openFrame();
     for (int i = 0; i < 6; ++i) sampleSecond(5000);
     std::vector<const ui::TrafficMonitor*> before;
-    for (const auto& monitor : frame->trafficMonitors()) before.push_back(monitor.get());
+    for (const auto& monitor : frame->network().trafficMonitors()) before.push_back(monitor.get());
     ASSERT_EQ(before[1]->sampler().downloadHistory().size(), 6u);
 
-    frame->refreshAdapters();  // nothing changed
-    EXPECT_EQ(frame->trafficMonitors()[0].get(), before[0]);
+    frame->network().refreshAdapters();  // nothing changed
+    EXPECT_EQ(frame->network().trafficMonitors()[0].get(), before[0]);
 
     tree.writeResolver("nameserver 9.9.9.9\n");
-    frame->refreshAdapters();
-    EXPECT_EQ(frame->selectedAdapter(), 1u);
-    ASSERT_EQ(frame->trafficMonitors().size(), 2u);
+    frame->network().refreshAdapters();
+    EXPECT_EQ(frame->network().selectedAdapter(), 1u);
+    ASSERT_EQ(frame->network().trafficMonitors().size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_EQ(frame->trafficMonitors()[i].get(), before[i]);
-        EXPECT_EQ(frame->trafficMonitors()[i]->sampler().downloadHistory().size(), 6u);
-        EXPECT_EQ(frame->trafficMonitors()[i]->adapter().dnsServers, std::vector<std::string>{"9.9.9.9"});
+        EXPECT_EQ(frame->network().trafficMonitors()[i].get(), before[i]);
+        EXPECT_EQ(frame->network().trafficMonitors()[i]->sampler().downloadHistory().size(), 6u);
+        EXPECT_EQ(frame->network().trafficMonitors()[i]->adapter().dnsServers, std::vector<std::string>{"9.9.9.9"});
     }
-    EXPECT_EQ(rowValue(*frame->adapterCard(), "DNS"), "9.9.9.9");
-    EXPECT_EQ(frame->trafficMonitors()[1]->card(), frame->trafficCard());
-    EXPECT_EQ(frame->trafficMonitors()[0]->card(), nullptr);
-    EXPECT_EQ(frame->trafficCard()->series()[0].values.size(), 6u);
+    EXPECT_EQ(rowValue(*frame->network().adapterCard(), "DNS"), "9.9.9.9");
+    EXPECT_EQ(frame->network().trafficMonitors()[1]->card(), frame->network().trafficCard());
+    EXPECT_EQ(frame->network().trafficMonitors()[0]->card(), nullptr);
+    EXPECT_EQ(frame->network().trafficCard()->series()[0].values.size(), 6u);
 }
 
 TEST_F(NetworkSection, ANewAdapterBeforeTheShownOneKeepsItShown)
@@ -192,28 +194,28 @@ TEST_F(NetworkSection, ANewAdapterBeforeTheShownOneKeepsItShown)
     openFrame();
     tree.addInterface("usb0", 7, AdapterTree::kActive, "172.20.0.2");
     tree.writeRoutes(routeLine("eth0", "10.0.0.1") + routeLine("usb0", "172.20.0.1"));
-    frame->refreshAdapters();
-    ASSERT_EQ(frame->adapters().size(), 3u);
-    EXPECT_EQ(frame->adapters()[0].name, "eth0");
-    EXPECT_EQ(frame->adapters()[1].name, "usb0");
-    EXPECT_EQ(frame->selectedAdapter(), 0u);
-    EXPECT_EQ(frame->adapterIndicator()->text(), "1/3");
-    EXPECT_EQ(frame->trafficMonitors()[1]->adapter().name, "usb0");
+    frame->network().refreshAdapters();
+    ASSERT_EQ(frame->network().adapters().size(), 3u);
+    EXPECT_EQ(frame->network().adapters()[0].name, "eth0");
+    EXPECT_EQ(frame->network().adapters()[1].name, "usb0");
+    EXPECT_EQ(frame->network().selectedAdapter(), 0u);
+    EXPECT_EQ(frame->network().adapterIndicator()->text(), "1/3");
+    EXPECT_EQ(frame->network().trafficMonitors()[1]->adapter().name, "usb0");
 }
 
 TEST_F(NetworkSection, TheShownAdapterDisappearingShowsTheFirstWithoutChangingTheSetting)
 {
     config->setAdapter("wlan0");
     openFrame();
-    const ui::TrafficMonitor* eth0Monitor = frame->trafficMonitors()[0].get();
+    const ui::TrafficMonitor* eth0Monitor = frame->network().trafficMonitors()[0].get();
     removeInterface("wlan0");
-    frame->refreshAdapters();
-    ASSERT_EQ(frame->adapters().size(), 1u);
-    EXPECT_EQ(frame->selectedAdapter(), 0u);
-    EXPECT_EQ(frame->trafficMonitors()[0].get(), eth0Monitor);
-    EXPECT_EQ(frame->adapterCard()->valueText(), "10.0.0.2");
+    frame->network().refreshAdapters();
+    ASSERT_EQ(frame->network().adapters().size(), 1u);
+    EXPECT_EQ(frame->network().selectedAdapter(), 0u);
+    EXPECT_EQ(frame->network().trafficMonitors()[0].get(), eth0Monitor);
+    EXPECT_EQ(frame->network().adapterCard()->valueText(), "10.0.0.2");
     EXPECT_EQ(config->adapter(), "wlan0");
-    EXPECT_FALSE(frame->adapterNextButton()->IsEnabled());
+    EXPECT_FALSE(frame->network().adapterNextButton()->IsEnabled());
 }
 
 TEST_F(NetworkSection, NoAdapterShowsThePlaceholderOnBothCardsUntilOneReturns)
@@ -223,23 +225,23 @@ TEST_F(NetworkSection, NoAdapterShowsThePlaceholderOnBothCardsUntilOneReturns)
     sampleSecond(1000);
     removeInterface("eth0");
     removeInterface("wlan0");
-    frame->refreshAdapters();
-    EXPECT_TRUE(frame->trafficMonitors().empty());
-    for (const ui::MetricCard* card : {frame->adapterCard(), frame->trafficCard()}) {
+    frame->network().refreshAdapters();
+    EXPECT_TRUE(frame->network().trafficMonitors().empty());
+    for (const ui::MetricCard* card : {frame->network().adapterCard(), frame->network().trafficCard()}) {
         EXPECT_EQ(card->valueText(), "Unavailable");
         EXPECT_EQ(card->subtitle(), "no active network adapter");
     }
-    EXPECT_TRUE(frame->adapterCard()->rows().empty());
-    EXPECT_TRUE(frame->trafficCard()->series().empty());
-    EXPECT_FALSE(frame->trafficCard()->hasGauge());
-    EXPECT_FALSE(frame->adapterPrevButton()->IsEnabled());
-    EXPECT_FALSE(frame->adapterNextButton()->IsEnabled());
-    EXPECT_EQ(frame->adapterIndicator()->pageCount(), 0u);
+    EXPECT_TRUE(frame->network().adapterCard()->rows().empty());
+    EXPECT_TRUE(frame->network().trafficCard()->series().empty());
+    EXPECT_FALSE(frame->network().trafficCard()->hasGauge());
+    EXPECT_FALSE(frame->network().adapterPrevButton()->IsEnabled());
+    EXPECT_FALSE(frame->network().adapterNextButton()->IsEnabled());
+    EXPECT_EQ(frame->network().adapterIndicator()->pageCount(), 0u);
 
     tree.addInterface("eth0", 2, AdapterTree::kActive, "10.0.0.2");
-    frame->refreshAdapters();
-    EXPECT_EQ(frame->adapterCard()->valueText(), "10.0.0.2");
-    EXPECT_EQ(frame->trafficCard()->valueText(), "0.0 KB/s");
+    frame->network().refreshAdapters();
+    EXPECT_EQ(frame->network().adapterCard()->valueText(), "10.0.0.2");
+    EXPECT_EQ(frame->network().trafficCard()->valueText(), "0.0 KB/s");
 }
 
 // A language picked while no adapter is present reaches the placeholder of both cards.
@@ -248,11 +250,11 @@ TEST_F(NetworkSection, TheNoAdapterPlaceholderSpeaksALanguagePickedLater)
     removeInterface("eth0");
     removeInterface("wlan0");
     openFrame();
-    ASSERT_EQ(frame->adapterCard()->valueText(), "Unavailable");
+    ASSERT_EQ(frame->network().adapterCard()->valueText(), "Unavailable");
     ASSERT_EQ(applyLanguage("de"), "de");
     frame->relabel();
-    const wxString german = frame->adapterCard()->valueText();
-    const wxString trafficValue = frame->trafficCard()->valueText();
+    const wxString german = frame->network().adapterCard()->valueText();
+    const wxString trafficValue = frame->network().trafficCard()->valueText();
     applyLanguage("en");
     EXPECT_EQ(german, wxString::FromUTF8("Nicht verfügbar"));
     EXPECT_EQ(trafficValue, wxString::FromUTF8("Nicht verfügbar"));
@@ -261,12 +263,12 @@ TEST_F(NetworkSection, TheNoAdapterPlaceholderSpeaksALanguagePickedLater)
 TEST_F(NetworkSection, PausedScanningShowsItsReasonInTheWarningColourInPlaceOfTheVersion)
 {
     openFrame();
-    const wxStaticText& label = *frame->versionLabel();
+    const wxStaticText& label = *frame->bottomBar().versionLabel();
     const wxString version = label.GetLabel();
     ASSERT_TRUE(version.StartsWith("VERSION "));
 
     wxQueueEvent(frame, new wxCommandEvent(ui::EVT_SCANNING_PAUSED, 0));
-    ASSERT_TRUE(themed_gui::pumpUntil([&] { return frame->scanningPaused(); }));
+    ASSERT_TRUE(themed_gui::pumpUntil([&] { return frame->bottomBar().scanningPaused(); }));
     EXPECT_EQ(label.GetLabel(), "No network connection: scanning paused");
     EXPECT_EQ(label.GetForegroundColour(), appearance::themeForPainting().Warning());
     // A theme or language change keeps the warning.
@@ -276,7 +278,7 @@ TEST_F(NetworkSection, PausedScanningShowsItsReasonInTheWarningColourInPlaceOfTh
     EXPECT_EQ(label.GetForegroundColour(), appearance::themeForPainting().Warning());
 
     wxQueueEvent(frame, new wxCommandEvent(ui::EVT_SCANNING_RESUMED, 0));
-    ASSERT_TRUE(themed_gui::pumpUntil([&] { return !frame->scanningPaused(); }));
+    ASSERT_TRUE(themed_gui::pumpUntil([&] { return !frame->bottomBar().scanningPaused(); }));
     EXPECT_EQ(label.GetLabel(), version);
     EXPECT_EQ(label.GetForegroundColour(), appearance::themeForPainting().MutedText());
 }

@@ -17,12 +17,12 @@
 
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
-#include "config/app_config.h"
-#include "i18n/languages.h"
 #include "base/clock.h"
+#include "config/app_config.h"
+#include "dialog_script.h"
+#include "i18n/languages.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
-#include "dialog_script.h"
 #include "support/program_runner.h"
 #include "themed_gui_environment.h"
 #include "ui/colors_popup.h"
@@ -34,6 +34,8 @@
 #include "ui/controls/themed_slider.h"
 #include "ui/controls/themed_spin_ctrl.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/sidebar.h"
+#include "ui/main_window/target_view.h"
 #include "ui/metric_card.h"
 #include "ui/service_catalogue_window.h"
 #include "ui/settings_window.h"
@@ -144,14 +146,14 @@ protected:
         pump(200);
     }
     void openColorsPopup() {
-        frame->toggleColorsPopup();
-        ASSERT_NE(frame->colorsPopup(), nullptr);
-        ASSERT_TRUE(pumpUntil([&] { return frame->colorsPopup()->IsShown(); }));
+        frame->sidebar().toggleColorsPopup();
+        ASSERT_NE(frame->sidebar().colorsPopup(), nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return frame->sidebar().colorsPopup()->IsShown(); }));
         pump(100);
     }
     // The centre of a row of the popup's theme list.
     wxPoint themeRowCentre(int row) {
-        const ui::ListBoxGeometry g = frame->colorsPopup()->themeList()->geometry();
+        const ui::ListBoxGeometry g = frame->sidebar().colorsPopup()->themeList()->geometry();
         return {g.usableWidth() / 2, row * g.rowHeight + g.rowHeight / 2};
     }
 
@@ -337,7 +339,7 @@ TEST_F(SettingsTest, TheCatalogueEditorRunsOverTheDialogAndItsChangeIsReported) 
 
 TEST_F(SettingsTest, TheMainWindowActsOnTheDialogsResult) {
     openFrame();
-    ASSERT_NE(frame->uptimeCard(), nullptr);
+    ASSERT_NE(frame->targetView().uptimeCard(), nullptr);
     WhenModal<ui::SettingsWindow> steps([&](ui::SettingsWindow& dialog) {
         pump(200);
         click(*dialog.alarmModeButton(0));
@@ -348,7 +350,7 @@ TEST_F(SettingsTest, TheMainWindowActsOnTheDialogsResult) {
     ASSERT_TRUE(steps.ran);
     EXPECT_EQ(config->alarmMode(), 0);
     EXPECT_EQ(config->language(), "de");
-    EXPECT_EQ(frame->uptimeCard()->title(), wxString::FromUTF8("VERF\xC3\x9C" "GBARKEIT")) << "relabelled";
+    EXPECT_EQ(frame->targetView().uptimeCard()->title(), wxString::FromUTF8("VERF\xC3\x9C" "GBARKEIT")) << "relabelled";
 }
 
 TEST_F(SettingsTest, TheDialogsButtonsLeadToTheCatalogueAndTheExportAndImportCommands) {
@@ -389,7 +391,7 @@ TEST_F(SettingsTest, TheDialogsButtonsLeadToTheCatalogueAndTheExportAndImportCom
 TEST_F(SettingsTest, ColorsPopupAppliesEachChangeLiveAndTheValuesSurviveARestart) {
     openFrame();
     openColorsPopup();
-    ui::ColorsPopup* popup = frame->colorsPopup();
+    ui::ColorsPopup* popup = frame->sidebar().colorsPopup();
     EXPECT_EQ(popup->themeList()->count(), 5);
     EXPECT_EQ(popup->themeList()->selection(), 0);
     const appearance::Theme* blue = appearance::themeAt(1);
@@ -401,7 +403,7 @@ TEST_F(SettingsTest, ColorsPopupAppliesEachChangeLiveAndTheValuesSurviveARestart
     EXPECT_EQ(frame->GetBackgroundColour(), blue->Background()) << "the main window is re-coloured";
     EXPECT_EQ(frame->contentPanel()->GetBackgroundColour(), blue->Background());
     EXPECT_EQ(popup->contentPanel()->GetBackgroundColour(), blue->Surface()) << "and the popup itself";
-    EXPECT_EQ(frame->colorsPopup(), popup) << "still open";
+    EXPECT_EQ(frame->sidebar().colorsPopup(), popup) << "still open";
 
     ui::ThemedSlider* slider = popup->saturationSlider();
     clickAt(*slider, wxPoint(1, slider->GetClientSize().y / 2));
@@ -412,7 +414,7 @@ TEST_F(SettingsTest, ColorsPopupAppliesEachChangeLiveAndTheValuesSurviveARestart
     click(*popup->boldBordersBox());
     EXPECT_FALSE(appearance::boldBorders());
 
-    frame->closeColorsPopup();
+    frame->sidebar().closeColorsPopup();
     frame->Destroy();
     frame = nullptr;
     pump(50);
@@ -428,7 +430,7 @@ TEST_F(SettingsTest, ColorsPopupAppliesEachChangeLiveAndTheValuesSurviveARestart
     openFrame();
     EXPECT_EQ(frame->GetBackgroundColour(), blue->Background());
     openColorsPopup();
-    popup = frame->colorsPopup();
+    popup = frame->sidebar().colorsPopup();
     EXPECT_EQ(popup->themeList()->selection(), 1);
     EXPECT_EQ(popup->saturationSlider()->value(), 0);
     EXPECT_FALSE(popup->bloomBox()->GetValue());
@@ -438,24 +440,24 @@ TEST_F(SettingsTest, ColorsPopupAppliesEachChangeLiveAndTheValuesSurviveARestart
 TEST_F(SettingsTest, ColorsButtonTogglesThePopupAndAQuickReopenIsIgnored) {
     openFrame();
     openColorsPopup();
-    wxWeakRef<ui::ColorsPopup> first = frame->colorsPopup();
+    wxWeakRef<ui::ColorsPopup> first = frame->sidebar().colorsPopup();
 
-    frame->toggleColorsPopup();
-    EXPECT_EQ(frame->colorsPopup(), nullptr) << "a second toggle closes it";
+    frame->sidebar().toggleColorsPopup();
+    EXPECT_EQ(frame->sidebar().colorsPopup(), nullptr) << "a second toggle closes it";
     pump(50);
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->IsShown()) << "hidden and kept";
 
-    frame->toggleColorsPopup();
-    EXPECT_EQ(frame->colorsPopup(), nullptr) << "at the moment of the close";
+    frame->sidebar().toggleColorsPopup();
+    EXPECT_EQ(frame->sidebar().colorsPopup(), nullptr) << "at the moment of the close";
     clock.now += 199ms;
-    frame->toggleColorsPopup();
-    EXPECT_EQ(frame->colorsPopup(), nullptr) << "199 ms after it";
+    frame->sidebar().toggleColorsPopup();
+    EXPECT_EQ(frame->sidebar().colorsPopup(), nullptr) << "199 ms after it";
     EXPECT_TRUE(first);
 
     clock.now += 1ms;
     openColorsPopup();
-    EXPECT_NE(frame->colorsPopup(), first.get());
+    EXPECT_NE(frame->sidebar().colorsPopup(), first.get());
     pump(50);
     EXPECT_FALSE(first) << "the hidden popup goes when the next one opens";
 }
@@ -464,23 +466,23 @@ TEST_F(SettingsTest, ColorsButtonTogglesThePopupAndAQuickReopenIsIgnored) {
 TEST_F(SettingsTest, EscapeClosesThePopup) {
     openFrame();
     openColorsPopup();
-    clickAt(*frame->colorsPopup()->themeList(), themeRowCentre(1));
-    ASSERT_NE(frame->colorsPopup(), nullptr);
+    clickAt(*frame->sidebar().colorsPopup()->themeList(), themeRowCentre(1));
+    ASSERT_NE(frame->sidebar().colorsPopup(), nullptr);
     input.Char(WXK_ESCAPE);
-    EXPECT_TRUE(pumpUntil([&] { return frame->colorsPopup() == nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return frame->sidebar().colorsPopup() == nullptr; }));
 
     clock.now += 1s;
     openColorsPopup();
     input.Char(WXK_ESCAPE);
-    EXPECT_TRUE(pumpUntil([&] { return frame->colorsPopup() == nullptr; })) << "straight after opening";
+    EXPECT_TRUE(pumpUntil([&] { return frame->sidebar().colorsPopup() == nullptr; })) << "straight after opening";
 }
 
 TEST_F(SettingsTest, AClickOutsideClosesThePopupWithoutDestroyingItFromItsOwnCallback) {
     openFrame();
     openColorsPopup();
-    wxWeakRef<ui::ColorsPopup> popup = frame->colorsPopup();
+    wxWeakRef<ui::ColorsPopup> popup = frame->sidebar().colorsPopup();
     clickAt(*frame->contentPanel(), wxPoint(frame->contentPanel()->GetClientSize().x / 2, 20));
-    ASSERT_TRUE(pumpUntil([&] { return frame->colorsPopup() == nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return frame->sidebar().colorsPopup() == nullptr; }));
     pump(100);
     ASSERT_TRUE(popup);
     EXPECT_FALSE(popup->IsShown());

@@ -15,15 +15,16 @@
 
 #include "appearance/fonts.h"
 #include "appearance/theme_registry.h"
+#include "base/clock.h"
 #include "logging/console_logger.h"
 #include "logging/logger.h"
-#include "base/clock.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "ui/about_window.h"
 #include "ui/help_window.h"
 #include "ui/log_window.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/target_view.h"
 #include "ui/metric_card.h"
 #include "ui/service_detail_popup.h"
 #include "window_snapshot.h"
@@ -77,11 +78,11 @@ public:
             else ++failures;
         };
 
-        if (frame->serviceCards().empty()) {
+        if (frame->targetView().serviceCards().empty()) {
             log(LogLevel::Error, "window_screenshots: the selected host has no service cards");
             return 1;
         }
-        ui::MetricCard* card = frame->serviceCards().front();
+        ui::MetricCard* card = frame->targetView().serviceCards().front();
         wxUIActionSimulator input;
         input.MouseMove(card->GetScreenRect().GetPosition() + wxPoint(card->GetSize().x / 2, card->GetSize().y / 2));
         settle(100);
@@ -90,7 +91,7 @@ public:
         bool caught = false;
         wxTimer watch;
         watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            const ui::ServiceDetailPopup* popup = frame->detailPopup();
+            const ui::ServiceDetailPopup* popup = frame->targetView().detailPopup();
             if (caught || !popup || popup->transition().progress() < 0.12) return;
             caught = true;
             save(*frame, "detail-popup-opening");
@@ -101,11 +102,11 @@ public:
             ++failures;
         }
         watch.Stop();
-        settleUntil([&] { return frame->detailPopup() && !frame->detailPopup()->transition().isRunning(); }, 3000);
+        settleUntil([&] { return frame->targetView().detailPopup() && !frame->targetView().detailPopup()->transition().isRunning(); }, 3000);
         settle(300);
-        if (frame->detailPopup()) {
+        if (frame->targetView().detailPopup()) {
             save(*frame, "detail-popup-open");
-            save(*frame->detailPopup(), "detail-popup");
+            save(*frame->targetView().detailPopup(), "detail-popup");
         }
         input.MouseMove(frame->GetScreenRect().GetBottomRight() - wxPoint(30, 30));
         settle(50);

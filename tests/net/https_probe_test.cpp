@@ -5,8 +5,8 @@
 #include <thread>
 
 #include "loopback_servers.h"
-#include "support/program_runner.h"
 #include "probing/sensor.h"
+#include "support/program_runner.h"
 #include "test_certificates.h"
 #include "tls_test_server.h"
 

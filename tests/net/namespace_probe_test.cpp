@@ -10,13 +10,13 @@
 #include <chrono>
 #include <mutex>
 
-#include "support/log_capture.h"
 #include "logging/logger.h"
 #include "loopback_servers.h"
 #include "network_namespaces.h"
 #include "probing/icmp_echo_posix.h"
 #include "probing/sensor.h"
 #include "probing/udp_payload_registry.h"
+#include "support/log_capture.h"
 
 namespace {
 

@@ -8,16 +8,16 @@
 
 #include "alerting/alarm_outputs.h"
 #include "alerting/outage_alarm.h"
-#include "config/app_config.h"
 #include "base/clock.h"
+#include "config/app_config.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scan_sink.h"
+#include "scripted_sensor.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "support/log_capture.h"
 #include "support/program_runner.h"
 #include "support/row_count.h"
-#include "scripted_sensor.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 #include <memory>
 #include <mutex>
 
-#include "support/log_capture.h"
-#include "storage/storage_test_support.h"
-#include "support/row_count.h"
+#include "base/clock.h"
 #include "config/app_config.h"
 #include "logging/logger.h"
-#include "base/clock.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scan_sink.h"
 #include "scheduling/worker_count.h"
-#include "storage/database_manager.h"
-#include "storage/target_registry.h"
-#include "support/program_runner.h"
 #include "scripted_sensor.h"
+#include "storage/database_manager.h"
+#include "storage/storage_test_support.h"
+#include "storage/target_registry.h"
+#include "support/log_capture.h"
+#include "support/program_runner.h"
+#include "support/row_count.h"
 
 namespace {
 

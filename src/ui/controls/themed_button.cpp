@@ -3,8 +3,8 @@
 #include <wx/dcbuffer.h>
 #include <wx/graphics.h>
 
-#include "appearance/dip_scale.h"
 #include "appearance/colour_math.h"
+#include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 

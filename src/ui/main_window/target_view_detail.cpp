@@ -1,43 +1,30 @@
-// The main window's commands that open windows of their own: the service detail
-// popup of a card, and the log, help and about windows of the bottom bar.
-#include <wx/filename.h>
-#include <wx/utils.h>
-
-#include <stdexcept>
-
-#include "base/paths.h"
-#include "i18n/translate.h"
-#include "logging/logger.h"
+// The detail popup a service card opens: the service's statistics and its longer
+// history, anchored to the card, which turns to its back while the popup is open.
 #include "base/clock.h"
+#include "i18n/translate.h"
 #include "storage/database_manager.h"
-#include "ui/about_window.h"
 #include "ui/card_accent.h"
-#include "ui/controls/project_website.h"
-#include "ui/help_window.h"
-#include "ui/log_window.h"
-#include "ui/main_frame.h"
+#include "ui/main_window/target_view.h"
 #include "ui/metric_card.h"
 #include "ui/result_texts.h"
 #include "ui/service_detail_popup.h"
 #include "ui/service_detail_rows.h"
 
 namespace ui {
-
 namespace {
 
 constexpr int kDetailHistoryLength = 300;
 
-// The online guide: the website without trailing slashes, then "/help".
-wxString onlineHelpAddress() {
-    wxString address = kProjectWebsite;
-    while (address.EndsWith("/")) address.RemoveLast();
-    return address + "/help";
-}
-
 }  // namespace
 
-void MainFrame::openServiceDetail(std::size_t cardIndex) {
-    if (!database_ || cardIndex >= serviceCards_.size() || selectedTarget_ >= targets_.size()) return;
+TargetView::~TargetView() {
+    // The popups live on the top-level window and may outlast the view.
+    for (ServiceDetailPopup* popup : {openDetailPopup_, closingDetailPopup_})
+        if (popup) popup->setCloseCallback({});
+}
+
+void TargetView::openServiceDetail(std::size_t cardIndex) {
+    if (!database_ || cardIndex >= serviceCards_.size() || !target_) return;
     MetricCard* card = serviceCards_[cardIndex];
     if (card == openDetailCard_) {
         closeServiceDetail();
@@ -49,12 +36,12 @@ void MainFrame::openServiceDetail(std::size_t cardIndex) {
         closingDetailPopup_->Destroy();
         closingDetailPopup_ = nullptr;
     }
-    const Target& target = targets_[selectedTarget_];
+    const Target& target = *target_;
     if (cardIndex >= target.services.size()) return;
     const Service& service = target.services[cardIndex];
 
     const int accent = accentForPosition(cardIndex + 1);
-    auto* popup = new ServiceDetailPopup(this, wxString::FromUTF8(service.name), accent);
+    auto* popup = new ServiceDetailPopup(wxGetTopLevelParent(this), wxString::FromUTF8(service.name), accent);
     MetricCard* big = popup->card();
     big->setAxisFormatter([](double x) { return wxString::FromUTF8(trFormat("%.0f ms", x)); });
     big->setLinearTimeAxis(1);
@@ -82,7 +69,7 @@ void MainFrame::openServiceDetail(std::size_t cardIndex) {
     card->flipToBack();
 }
 
-void MainFrame::closeServiceDetail() {
+void TargetView::closeServiceDetail() {
     if (!openDetailPopup_) return;
     ServiceDetailPopup* popup = openDetailPopup_;
     MetricCard* card = openDetailCard_;
@@ -96,35 +83,9 @@ void MainFrame::closeServiceDetail() {
     if (card) card->flipToFront();
 }
 
-void MainFrame::forgetDetailCards() {
+void TargetView::forgetDetailCards() {
     closeServiceDetail();
     lastClosedDetailCard_ = nullptr;
-}
-
-void MainFrame::openLog() {
-    LogWindow window(this, wxString::FromUTF8(logFilePath()));
-    window.ShowModal();
-}
-
-void MainFrame::openHelp() {
-    auto* window = new HelpWindow(this);
-    if (window->isLoaded()) {
-        window->ShowModal();
-        window->Destroy();
-        return;
-    }
-    window->Destroy();
-    const std::string englishPage = helpPath("en.html");
-    const wxString address = wxFileName::FileExists(wxString::FromUTF8(englishPage))
-                                 ? wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(englishPage)))
-                                 : onlineHelpAddress();
-    if (!wxLaunchDefaultBrowser(address))
-        log(LogLevel::Error, "Could not open the help page: %s", address.utf8_str().data());
-}
-
-void MainFrame::openAbout() {
-    AboutWindow window(this);
-    window.ShowModal();
 }
 
 }  // namespace ui

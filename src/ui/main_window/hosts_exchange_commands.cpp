@@ -1,3 +1,5 @@
+#include "ui/main_window/hosts_exchange_commands.h"
+
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
@@ -6,14 +8,9 @@
 #include "exchange/hosts_file.h"
 #include "logging/logger.h"
 #include "storage/target_registry.h"
-#include "ui/main_frame.h"
 #include "ui/message_dialog.h"
 
-// The Export and Import commands: the file dialogs, the question before an import,
-// the file itself (exchange/) and the result messages.
-
 namespace ui {
-
 namespace {
 
 constexpr const char* kFileDialogName = "filedlg";
@@ -22,42 +19,47 @@ wxString fileNameOf(const wxString& path) { return wxFileName(path).GetFullName(
 
 }  // namespace
 
-void MainFrame::onExport() {
-    wxFileDialog dialog(this, _("Export hosts and services"), wxEmptyString, "skerrywatch.json",
+HostsExchangeCommands::HostsExchangeCommands(wxWindow& parent, std::shared_ptr<DatabaseManager> database,
+                                             TargetRegistry& registry, std::function<void()> onImported)
+    : parent_(parent), database_(std::move(database)), registry_(registry), onImported_(std::move(onImported)) {}
+
+void HostsExchangeCommands::onExport() {
+    wxFileDialog dialog(&parent_, _("Export hosts and services"), wxEmptyString, "skerrywatch.json",
                         _("Skerrywatch data (*.json)|*.json"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT, wxDefaultPosition,
                         wxDefaultSize, kFileDialogName);
     if (dialog.ShowModal() != wxID_OK) return;
     exportHostsTo(dialog.GetPath());
 }
 
-void MainFrame::onImport() {
-    if (!askYesNo(this, _("Import hosts and services"),
+void HostsExchangeCommands::onImport() {
+    if (!askYesNo(&parent_, _("Import hosts and services"),
                   _("Importing replaces every host and service in this app with the ones in the file. The scan "
                     "history is kept.")))
         return;
-    wxFileDialog dialog(this, _("Import hosts and services"), wxEmptyString, wxEmptyString,
+    wxFileDialog dialog(&parent_, _("Import hosts and services"), wxEmptyString, wxEmptyString,
                         _("Skerrywatch data (*.json)|*.json"), wxFD_OPEN | wxFD_FILE_MUST_EXIST, wxDefaultPosition,
                         wxDefaultSize, kFileDialogName);
     if (dialog.ShowModal() != wxID_OK) return;
     importHostsFrom(dialog.GetPath());
 }
 
-void MainFrame::exportHostsTo(const wxString& path) {
+void HostsExchangeCommands::exportHostsTo(const wxString& path) {
     std::string error;
     if (!writeHostsFile(path.utf8_string(), database_, error)) {
-        showError(this, _("Export failed"),
+        showError(&parent_, _("Export failed"),
                   wxString::Format(_("The file could not be written: %s."), wxString::FromUTF8(error)));
         return;
     }
-    showInfo(this, _("Export complete"),
+    showInfo(&parent_, _("Export complete"),
              wxString::Format(_("%zu hosts and the service catalogue were written to %s."), registry_.targets().size(),
                               fileNameOf(path)));
 }
 
-void MainFrame::importHostsFrom(const wxString& path) {
+void HostsExchangeCommands::importHostsFrom(const wxString& path) {
     std::string error;
     if (!readHostsFile(path.utf8_string(), database_, error)) {
-        showError(this, _("Import failed"), wxString::Format(_("Nothing was changed: %s."), wxString::FromUTF8(error)));
+        showError(&parent_, _("Import failed"),
+                  wxString::Format(_("Nothing was changed: %s."), wxString::FromUTF8(error)));
         return;
     }
     try {
@@ -66,8 +68,8 @@ void MainFrame::importHostsFrom(const wxString& path) {
         // The rows were written a moment ago; a row that cannot be read back keeps the old list.
         log(LogLevel::Error, "targets could not be loaded after the import: %s", failure.what());
     }
-    reloadTargets(0);
-    showInfo(this, _("Import complete"),
+    if (onImported_) onImported_();
+    showInfo(&parent_, _("Import complete"),
              wxString::Format(_("%zu hosts were read from %s."), registry_.targets().size(), fileNameOf(path)));
 }
 

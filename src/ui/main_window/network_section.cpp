@@ -1,22 +1,24 @@
-// The network-interface section of the main window: the adapter list, one traffic
-// monitor per adapter, the two interface cards and their pager.
+#include "ui/main_window/network_section.h"
+
+#include <wx/sizer.h>
+
 #include <algorithm>
 
+#include "appearance/dip_scale.h"
+#include "appearance/theme_registry.h"
 #include "config/app_config.h"
 #include "i18n/translate.h"
 #include "net/adapter_refresh.h"
 #include "net/adapter_texts.h"
-#include "ui/traffic_monitor.h"
 #include "ui/controls/page_indicator.h"
 #include "ui/controls/pager_arrow_button.h"
-#include "ui/main_frame.h"
 #include "ui/metric_card.h"
+#include "ui/traffic_monitor.h"
 
 namespace ui {
 namespace {
 
-std::string joined(const std::vector<std::string>& parts, const std::string& separator)
-{
+std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
     std::string text;
     for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
     return text;
@@ -24,8 +26,39 @@ std::string joined(const std::vector<std::string>& parts, const std::string& sep
 
 }  // namespace
 
-void MainFrame::initAdapters()
-{
+NetworkSection::NetworkSection(wxWindow* parent, std::shared_ptr<AppConfig> config, net::AdapterSource adapterSource,
+                               const Clock& clock)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel"),
+      config_(std::move(config)),
+      adapterSource_(std::move(adapterSource)),
+      clock_(clock) {
+    const auto d = [this](double length) { return static_cast<int>(appearance::dip(this, length)); };
+    trafficCard_ = new MetricCard(this, _("NETWORK INTERFACE"), 0);
+    adapterCard_ = new MetricCard(this, _("INTERFACE"), 2);
+    trafficCard_->SetMinSize(wxSize(trafficCard_->GetMinSize().x, d(250)));
+    adapterCard_->SetMinSize(wxSize(adapterCard_->GetMinSize().x, d(250)));
+    adapterPrevButton_ = new PagerArrowButton(this, wxLEFT);
+    adapterNextButton_ = new PagerArrowButton(this, wxRIGHT);
+    adapterIndicator_ = new PageIndicator(this);
+
+    auto* interfaceRow = new wxBoxSizer(wxHORIZONTAL);
+    interfaceRow->Add(trafficCard_, 3, wxEXPAND | wxRIGHT, d(8));
+    interfaceRow->Add(adapterCard_, 2, wxEXPAND);
+    auto* pagerRow = new wxBoxSizer(wxHORIZONTAL);
+    pagerRow->Add(adapterPrevButton_, 0, wxEXPAND);
+    pagerRow->Add(interfaceRow, 1, wxEXPAND);
+    pagerRow->Add(adapterNextButton_, 0, wxEXPAND);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(pagerRow, 1, wxEXPAND);
+    column->Add(adapterIndicator_, 0, wxEXPAND);
+    SetSizer(column);
+    initAdapters();
+}
+
+// The monitors draw into the traffic card; they stop before it goes.
+NetworkSection::~NetworkSection() = default;
+
+void NetworkSection::initAdapters() {
     adapterPrevButton_->setOnClick([this] {
         if (selectedAdapter_ > 0) selectAdapter(selectedAdapter_ - 1, true);
     });
@@ -39,15 +72,13 @@ void MainFrame::initAdapters()
     adapterTimer_.Start(kAdapterRefreshMs, wxTIMER_CONTINUOUS);
 }
 
-std::unique_ptr<ui::TrafficMonitor> MainFrame::startMonitor(const net::AdapterInfo& adapter)
-{
-    auto monitor = std::make_unique<ui::TrafficMonitor>(adapter, nullptr, adapterSource_.readCounters, clock_);
+std::unique_ptr<TrafficMonitor> NetworkSection::startMonitor(const net::AdapterInfo& adapter) {
+    auto monitor = std::make_unique<TrafficMonitor>(adapter, nullptr, adapterSource_.readCounters, clock_);
     monitor->start();
     return monitor;
 }
 
-void MainFrame::selectAdapter(std::size_t index, bool save)
-{
+void NetworkSection::selectAdapter(std::size_t index, bool save) {
     if (index >= adapters_.size()) return;
     if (selectedAdapter_ < trafficMonitors_.size()) trafficMonitors_[selectedAdapter_]->attachCard(nullptr);
     selectedAdapter_ = index;
@@ -57,8 +88,7 @@ void MainFrame::selectAdapter(std::size_t index, bool save)
     if (save && config_ && config_->adapter() != adapters_[index].name) config_->setAdapter(adapters_[index].name);
 }
 
-void MainFrame::fillAdapterCard(const net::AdapterInfo& adapter)
-{
+void NetworkSection::fillAdapterCard(const net::AdapterInfo& adapter) {
     if (!adapter.present) {
         adapterCard_->setUnavailable(wxString::FromUTF8(net::noActiveAdapterText()));
         // The rows of the adapter shown before would describe nothing.
@@ -74,8 +104,7 @@ void MainFrame::fillAdapterCard(const net::AdapterInfo& adapter)
     adapterCard_->setRows(rows);
 }
 
-void MainFrame::updateAdapterPager()
-{
+void NetworkSection::updateAdapterPager() {
     const std::size_t count = adapters_.size();
     adapterPrevButton_->Enable(selectedAdapter_ != 0);
     adapterNextButton_->Enable(selectedAdapter_ + 1 < count);
@@ -84,8 +113,7 @@ void MainFrame::updateAdapterPager()
     adapterIndicator_->setRangeText(position, position, static_cast<long long>(count));
 }
 
-void MainFrame::showNoAdapter()
-{
+void NetworkSection::showNoAdapter() {
     fillAdapterCard(net::AdapterInfo{});
     trafficCard_->setUnavailable(wxString::FromUTF8(net::noActiveAdapterText()));
     // Nothing is measured, so the last adapter's chart and gauge go too.
@@ -95,12 +123,11 @@ void MainFrame::showNoAdapter()
     updateAdapterPager();
 }
 
-void MainFrame::refreshAdapters()
-{
+void NetworkSection::refreshAdapters() {
     std::vector<net::AdapterInfo> fresh = adapterSource_.enumerate();
     const net::AdapterRefreshPlan plan = net::planAdapterRefresh(adapters_, fresh, selectedAdapter_);
     if (!plan.changed) return;
-    std::vector<std::unique_ptr<ui::TrafficMonitor>> monitors;
+    std::vector<std::unique_ptr<TrafficMonitor>> monitors;
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         const std::optional<std::size_t> old = plan.reusedFrom[i];
         if (old && trafficMonitors_[*old]) {
@@ -121,6 +148,20 @@ void MainFrame::refreshAdapters()
     trafficMonitors_[selectedAdapter_]->attachCard(trafficCard_);
     fillAdapterCard(adapters_[selectedAdapter_]);
     updateAdapterPager();
+}
+
+void NetworkSection::applyTheme() {
+    SetBackgroundColour(appearance::themeForPainting().Background());
+    for (wxWindow* window : std::vector<wxWindow*>{this, adapterPrevButton_, adapterNextButton_, adapterIndicator_,
+                                                   trafficCard_, adapterCard_})
+        window->Refresh();
+}
+
+void NetworkSection::relabel() {
+    adapterCard_->setTitle(_("INTERFACE"));
+    trafficCard_->setTitle(_("NETWORK INTERFACE"));
+    if (selectedAdapter_ < adapters_.size()) fillAdapterCard(adapters_[selectedAdapter_]);
+    else showNoAdapter();
 }
 
 }  // namespace ui

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <wx/panel.h>
+
+class wxStaticText;
+
+namespace ui {
+
+class CircleIconButton;
+
+// The main window's bottom bar: round buttons that open the log, help and about
+// windows, and the version, or while scanning is paused the reason.
+class BottomBar : public wxPanel {
+public:
+    explicit BottomBar(wxWindow* parent);
+
+    // Returns whether this changed what the bar shows.
+    bool showScanningPaused(bool paused);
+
+    void applyTheme();
+    void relabel();
+
+    bool scanningPaused() const { return scanningPaused_; }
+    wxStaticText* versionLabel() const { return versionLabel_; }
+    CircleIconButton* logButton() const { return logButton_; }
+    CircleIconButton* helpButton() const { return helpButton_; }
+    CircleIconButton* aboutButton() const { return aboutButton_; }
+
+private:
+    wxString barText() const;
+    void openLog();
+    void openHelp();
+    void openAbout();
+
+    wxStaticText* versionLabel_ = nullptr;
+    CircleIconButton* logButton_ = nullptr;
+    CircleIconButton* helpButton_ = nullptr;
+    CircleIconButton* aboutButton_ = nullptr;
+    bool scanningPaused_ = false;
+};
+
+}  // namespace ui

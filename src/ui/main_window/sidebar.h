@@ -1,0 +1,90 @@
+#pragma once
+
+#include <wx/panel.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "model/target.h"
+#include "ui/popup_reopen_guard.h"
+
+class AppConfig;
+class Clock;
+class TargetRegistry;
+
+namespace ui {
+
+class ColorsPopup;
+class HostListPanel;
+class PulseLogo;
+class SidebarActionButton;
+class ThemedSeparator;
+
+// The main window's left column: the host list, the logo and the commands below it
+// (add a target, Settings, the Colors popup). It keeps the list of targets and which
+// one is selected, and runs the host list's edit and delete commands itself.
+class Sidebar : public wxPanel {
+public:
+    static constexpr int kWidth = 220;
+
+    // `config` may be null. Dialogs open on the window the sidebar sits in.
+    Sidebar(wxWindow* parent, std::shared_ptr<AppConfig> config, TargetRegistry& registry, const Clock& clock);
+    ~Sidebar() override;
+
+    // Told the target to show whenever the selection changes; null when no target is left.
+    void setOnShowTarget(std::function<void(const Target*)> callback) { onShowTarget_ = std::move(callback); }
+    void setOnOpenSettings(std::function<void()> callback) { onOpenSettings_ = std::move(callback); }
+    // Told when the Colors popup changes the theme or its options.
+    void setOnAppearanceChanged(std::function<void()> callback) { onAppearanceChanged_ = std::move(callback); }
+
+    // Selects the target saved in the settings, or the first; shows nothing without targets.
+    void showSavedTarget();
+    // Reads the registry's targets again and selects `wantedIndex`, or the last one.
+    void reloadTargets(std::size_t wantedIndex);
+    void onDeleteTarget(std::size_t index);
+    void toggleColorsPopup();
+    void closeColorsPopup();
+
+    void applyTheme();
+    void relabel();
+
+    const std::vector<Target>& targets() const { return targets_; }
+    std::size_t selectedTarget() const { return selectedTarget_; }
+    HostListPanel* hostList() const { return hostList_; }
+    SidebarActionButton* addTargetButton() const { return addTargetButton_; }
+    SidebarActionButton* settingsButton() const { return settingsButton_; }
+    SidebarActionButton* colorsButton() const { return colorsButton_; }
+    ColorsPopup* colorsPopup() const { return colorsPopup_; }
+
+private:
+    void fitToLabels();
+    void wireHostList();
+    void showTarget(std::size_t index);
+    void showNoTargets();
+    void onAddTarget();
+    void onEditTarget(std::size_t index);
+    wxWindow* dialogParent();
+
+    std::shared_ptr<AppConfig> config_;
+    TargetRegistry& registry_;
+    const Clock& clock_;
+    std::vector<Target> targets_;
+    std::size_t selectedTarget_ = 0;
+    HostListPanel* hostList_ = nullptr;
+    PulseLogo* pulseLogo_ = nullptr;
+    SidebarActionButton* addTargetButton_ = nullptr;
+    SidebarActionButton* settingsButton_ = nullptr;
+    SidebarActionButton* colorsButton_ = nullptr;
+    ThemedSeparator* columnSeparator_ = nullptr;
+    ThemedSeparator* rowSeparator_ = nullptr;
+    ColorsPopup* colorsPopup_ = nullptr;
+    ColorsPopup* closingColorsPopup_ = nullptr;
+    PopupReopenGuard colorsReopenGuard_{std::chrono::milliseconds(200)};
+    std::function<void(const Target*)> onShowTarget_;
+    std::function<void()> onOpenSettings_;
+    std::function<void()> onAppearanceChanged_;
+};
+
+}  // namespace ui

@@ -1,0 +1,178 @@
+#include "ui/main_window/target_view.h"
+
+#include <wx/sizer.h>
+
+#include <stdexcept>
+
+#include "appearance/theme_registry.h"
+#include "base/clock.h"
+#include "i18n/translate.h"
+#include "logging/logger.h"
+#include "storage/database_manager.h"
+#include "ui/card_accent.h"
+#include "ui/card_page_view.h"
+#include "ui/metric_card.h"
+#include "ui/result_texts.h"
+#include "ui/target_selection.h"
+
+namespace ui {
+namespace {
+
+constexpr const char* kSeparator = " \u2022 ";
+constexpr std::int64_t kDaySeconds = 86400;
+constexpr std::int64_t kWeekSeconds = 604800;
+
+wxString fromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+}  // namespace
+
+TargetView::TargetView(wxWindow* parent, std::shared_ptr<DatabaseManager> database, const Clock& clock)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel"),
+      database_(std::move(database)),
+      clock_(clock) {
+    cardPages_ = new CardPageView(this, 3, 2, wxSize(284, 189));
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(cardPages_, 1, wxEXPAND);
+    SetSizer(column);
+}
+
+void TargetView::clearCards() {
+    forgetDetailCards();
+    cardPages_->clearCards();
+    uptimeCard_ = nullptr;
+    lastUptimeRefresh_ = 0;
+    serviceCards_.clear();
+    cardIndexByService_.clear();
+    historyByService_.clear();
+}
+
+void TargetView::showTarget(const Target& target) {
+    clearCards();
+    target_ = target;
+
+    wxPanel* grid = cardPages_->gridPanel();
+    uptimeCard_ = new MetricCard(grid, _("UPTIME"), accentForPosition(0));
+    refreshUptimeCard(true);
+
+    for (const Service& service : target.services) {
+        const std::size_t n = serviceCards_.size();
+        auto* card = new MetricCard(grid, fromUtf8(service.name), accentForPosition(n + 1));
+        card->setAxisFormatter([](double x) { return fromUtf8(trFormat("%.0f ms", x)); });
+        cardIndexByService_[service.name] = n;
+        serviceCards_.push_back(card);
+        card->setClickHandler([this, n] { openServiceDetail(n); });
+        const std::vector<ScanResult> results =
+            storedHistory(target.hostname, service.name, static_cast<int>(kHistoryLength));
+        historyByService_[service.name] = historyFromResults(results);
+        refreshServiceCard(service, target, results.empty() ? nullptr : &results.front());
+    }
+
+    std::vector<MetricCard*> cards{uptimeCard_};
+    cards.insert(cards.end(), serviceCards_.begin(), serviceCards_.end());
+    cardPages_->setCards(cards);
+    Layout();
+    Refresh();
+}
+
+void TargetView::showNoTarget() {
+    clearCards();
+    target_.reset();
+    Layout();
+    Refresh();
+}
+
+std::vector<ScanResult> TargetView::storedHistory(const std::string& hostname, const std::string& serviceName,
+                                                 int limit) {
+    if (!database_) return {};
+    try {
+        return database_->recentResults(hostname, serviceName, limit);
+    } catch (const std::invalid_argument& error) {
+        // A damaged history row must not take the window down; the card starts empty.
+        log(LogLevel::Error, "history of %s / %s could not be read: %s", hostname.c_str(), serviceName.c_str(),
+            error.what());
+        return {};
+    }
+}
+
+void TargetView::refreshServiceCard(const Service& service, const Target& target, const ScanResult* result) {
+    const auto found = cardIndexByService_.find(service.name);
+    if (found == cardIndexByService_.end() || found->second >= serviceCards_.size()) return;
+    updateServiceCard(found->second, service.name,
+                      fromUtf8(serviceSubtitle(target.hostname, service.protocol, service.port)), result);
+}
+
+void TargetView::updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
+                                   const ScanResult* result) {
+    MetricCard* card = serviceCards_[cardIndex];
+    card->setValue(fromUtf8(statusText(result)), subtitle, result && result->status != ProbeStatus::Available);
+    ChartSeries series;
+    const auto history = historyByService_.find(serviceName);
+    if (history != historyByService_.end()) series.values = history->second;
+    series.accent = accentForPosition(cardIndex + 1);
+    series.capacity = kHistoryLength;
+    card->setSeries({series});
+}
+
+void TargetView::refreshUptimeCard(bool force) {
+    if (!uptimeCard_ || !target_) return;
+    if (!database_) {
+        uptimeCard_->setUnavailable(_("no scan history available"));
+        return;
+    }
+    const std::int64_t now = clock_.wallSeconds();
+    if (!force && !uptimeRefreshDue(lastUptimeRefresh_, now)) return;
+    lastUptimeRefresh_ = now;
+
+    const std::string& hostname = target_->hostname;
+    const double allTime = database_->hostUptime(hostname, 0);
+    const double lastDay = database_->hostUptime(hostname, now - kDaySeconds);
+    const double lastWeek = database_->hostUptime(hostname, now - kWeekSeconds);
+    if (allTime < 0) {
+        uptimeCard_->setUnavailable(_("no scans recorded yet"));
+        uptimeCard_->setRows({});
+        return;
+    }
+    uptimeCard_->setValue(fromUtf8(percentText(allTime)), fromUtf8(hostname + kSeparator) + _("all time"), false);
+    uptimeCard_->setRows({{tr("Last 24 hours"), percentText(lastDay)}, {tr("Last 7 days"), percentText(lastWeek)}});
+    uptimeCard_->setGauge(allTime / 100, MetricCard::kHorizontalGauge);
+}
+
+void TargetView::showResults(const std::vector<ScanResult>& results) {
+    if (!target_) return;
+    // Every result reaches its history; each card is then redrawn once, with the
+    // last result of the batch for it.
+    const std::string& hostname = target_->hostname;
+    std::map<std::size_t, const ScanResult*> latestByCard;
+    for (const ScanResult& result : results) {
+        if (result.hostname != hostname) continue;
+        const auto history = historyByService_.find(result.serviceName);
+        if (history == historyByService_.end()) continue;
+        appendHistory(history->second, historyValue(result));
+        const auto card = cardIndexByService_.find(result.serviceName);
+        if (card == cardIndexByService_.end() || card->second >= serviceCards_.size()) continue;
+        latestByCard[card->second] = &result;
+    }
+    for (const auto& [cardIndex, result] : latestByCard) {
+        updateServiceCard(cardIndex, result->serviceName,
+                          fromUtf8(serviceSubtitle(result->hostname, result->protocol, result->port)), result);
+    }
+    if (latestByCard.empty()) return;
+    refreshUptimeCard(false);
+    Refresh(false);
+}
+
+void TargetView::applyTheme() {
+    SetBackgroundColour(appearance::themeForPainting().Background());
+    cardPages_->applyTheme();
+    Refresh();
+    if (uptimeCard_) uptimeCard_->Refresh();
+    for (MetricCard* card : serviceCards_) card->Refresh();
+}
+
+void TargetView::relabel() {
+    if (!uptimeCard_) return;
+    uptimeCard_->setTitle(_("UPTIME"));
+    refreshUptimeCard(true);
+}
+
+}  // namespace ui

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <wx/panel.h>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/scan_result.h"
+#include "model/target.h"
+#include "ui/popup_reopen_guard.h"
+
+class Clock;
+class DatabaseManager;
+
+namespace ui {
+
+class CardPageView;
+class MetricCard;
+class ServiceDetailPopup;
+
+// The cards of the selected target: its uptime card, one card per service with the
+// service's recent history, and the detail popup a service card opens.
+class TargetView : public wxPanel {
+public:
+    // `database` may be null: the cards then start empty and no popup opens.
+    TargetView(wxWindow* parent, std::shared_ptr<DatabaseManager> database, const Clock& clock);
+    ~TargetView() override;
+
+    void showTarget(const Target& target);
+    void showNoTarget();
+    // Takes a batch of results from the scheduler; those of the shown target reach its cards.
+    void showResults(const std::vector<ScanResult>& results);
+    void refreshUptimeCard(bool force);
+    void openServiceDetail(std::size_t cardIndex);
+    void closeServiceDetail();
+
+    void applyTheme();
+    void relabel();
+
+    CardPageView* cardPages() const { return cardPages_; }
+    MetricCard* uptimeCard() const { return uptimeCard_; }
+    const std::vector<MetricCard*>& serviceCards() const { return serviceCards_; }
+    ServiceDetailPopup* detailPopup() const { return openDetailPopup_; }
+    MetricCard* detailCard() const { return openDetailCard_; }
+
+private:
+    // The newest stored results of one service; empty without a database or when a row is damaged.
+    std::vector<ScanResult> storedHistory(const std::string& hostname, const std::string& serviceName, int limit);
+    void clearCards();
+    void refreshServiceCard(const Service& service, const Target& target, const ScanResult* result);
+    void updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
+                           const ScanResult* result);
+    // Before the cards of a target go: no popup may point at them afterwards.
+    void forgetDetailCards();
+
+    std::shared_ptr<DatabaseManager> database_;
+    const Clock& clock_;
+    std::optional<Target> target_;
+    CardPageView* cardPages_ = nullptr;
+    MetricCard* uptimeCard_ = nullptr;
+    std::int64_t lastUptimeRefresh_ = 0;
+    std::vector<MetricCard*> serviceCards_;
+    std::map<std::string, std::size_t> cardIndexByService_;
+    std::map<std::string, std::vector<double>> historyByService_;
+    ServiceDetailPopup* openDetailPopup_ = nullptr;
+    MetricCard* openDetailCard_ = nullptr;
+    ServiceDetailPopup* closingDetailPopup_ = nullptr;
+    MetricCard* lastClosedDetailCard_ = nullptr;
+    PopupReopenGuard detailReopenGuard_{std::chrono::milliseconds(250)};
+};
+
+}  // namespace ui
