@@ -1,27 +1,10 @@
 #include "alerting/outage_alarm.h"
 
-#include <algorithm>
-
 #include "alerting/alarm_outputs.h"
 #include "base/clock.h"
 #include "config/app_config.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
-
-namespace {
-
-const Target* findTarget(const std::vector<Target>& targets, const std::string& hostname) {
-    const auto it = std::find_if(targets.begin(), targets.end(),
-                                 [&](const Target& target) { return target.hostname == hostname; });
-    return it == targets.end() ? nullptr : &*it;
-}
-
-bool hasEnabledTarget(const std::vector<Target>& targets, const std::string& hostname) {
-    return std::any_of(targets.begin(), targets.end(),
-                       [&](const Target& target) { return target.enabled && target.hostname == hostname; });
-}
-
-}  // namespace
 
 OutageAlarm::OutageAlarm(const AppConfig* config, AlarmOutputs* outputs)
     : OutageAlarm(config, outputs, systemClock()) {}
@@ -30,7 +13,7 @@ OutageAlarm::OutageAlarm(const AppConfig* config, AlarmOutputs* outputs, const C
     : config_(config), outputs_(outputs), clock_(clock) {}
 
 std::vector<OutageAlarm::Key> OutageAlarm::processResults(const std::vector<ScanResult>& results,
-                                                          const std::vector<Target>& targets) {
+                                                          const TargetSnapshot& targets) {
     std::vector<Key> announcements;
     if (!config_ || results.empty()) return announcements;
 
@@ -40,8 +23,12 @@ std::vector<OutageAlarm::Key> OutageAlarm::processResults(const std::vector<Scan
     const int globalPeriod = configuredPeriod < 2 ? 1 : configuredPeriod;
     const int globalMode = config_->alarmMode();
 
+    const bool listChanged = targets.identity() != indexed_.identity();
+    if (listChanged) indexTargets(targets);
+
     for (const ScanResult& result : results) {
-        const Target* target = findTarget(targets, result.hostname);
+        const auto host = hosts_.find(result.hostname);
+        const Target* target = host == hosts_.end() ? nullptr : host->second.first;
         if (!target || !target->enabled) continue;
         Key key{result.hostname, result.serviceName};
         if (result.status == ProbeStatus::Timeout) {
@@ -55,7 +42,7 @@ std::vector<OutageAlarm::Key> OutageAlarm::processResults(const std::vector<Scan
         }
     }
 
-    forgetTargetsGone(targets);
+    if (listChanged) forgetTargetsGone();
     if (!announcements.empty()) raise(announcements);
     return announcements;
 }
@@ -78,9 +65,20 @@ bool OutageAlarm::shouldAnnounce(const Key& key, const Target& target, std::int6
     }
 }
 
-void OutageAlarm::forgetTargetsGone(const std::vector<Target>& targets) {
+void OutageAlarm::indexTargets(const TargetSnapshot& targets) {
+    indexed_ = targets;
+    hosts_.clear();
+    hosts_.reserve(targets.size());
+    for (const Target& target : targets) {
+        IndexedHost& host = hosts_.try_emplace(target.hostname, IndexedHost{&target, false}).first->second;
+        host.anyEnabled = host.anyEnabled || target.enabled;
+    }
+}
+
+void OutageAlarm::forgetTargetsGone() {
     for (auto it = outageStarts_.begin(); it != outageStarts_.end();) {
-        if (hasEnabledTarget(targets, it->first.first)) {
+        const auto host = hosts_.find(it->first.first);
+        if (host != hosts_.end() && host->second.anyEnabled) {
             ++it;
             continue;
         }

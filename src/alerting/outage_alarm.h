@@ -5,11 +5,13 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "model/scan_result.h"
 #include "model/target.h"
+#include "model/target_snapshot.h"
 
 class AppConfig;
 class AlarmOutputs;
@@ -30,7 +32,8 @@ public:
 
     // Feeds one batch taken from the scheduler; `targets` is the caller's current
     // target list. Returns the services announced by this batch, in batch order.
-    std::vector<Key> processResults(const std::vector<ScanResult>& results, const std::vector<Target>& targets);
+    // Targets are looked up by host name in an index built when the list changes.
+    std::vector<Key> processResults(const std::vector<ScanResult>& results, const TargetSnapshot& targets);
 
     bool hasResults() const { return hasResults_; }
     std::size_t outageCount() const { return outageStarts_.size(); }
@@ -43,12 +46,19 @@ public:
 private:
     bool shouldAnnounce(const Key& key, const Target& target, std::int64_t now, int globalMode,
                         int globalPeriod);
-    void forgetTargetsGone(const std::vector<Target>& targets);
+    struct IndexedHost {
+        const Target* first = nullptr;  // the first target with the host name
+        bool anyEnabled = false;
+    };
+    void indexTargets(const TargetSnapshot& targets);
+    void forgetTargetsGone();
     void raise(const std::vector<Key>& announcements);
 
     const AppConfig* config_;
     AlarmOutputs* outputs_;
     const Clock& clock_;
+    TargetSnapshot indexed_;
+    std::unordered_map<std::string, IndexedHost> hosts_;
     std::map<Key, std::int64_t> outageStarts_;
     std::set<Key> announced_;
     bool hasResults_ = false;

@@ -6,7 +6,7 @@
 #include "model/service.h"
 #include "model/target.h"
 
-// One probe to run. All jobs of one target in one pass share the target's copy.
+// One probe to run. Jobs point into the registry's shared snapshot of the targets.
 struct ScanJob {
     std::shared_ptr<const Target> target;
     Service service;

@@ -129,7 +129,7 @@ void ScanScheduler::planLoop() {
 void ScanScheduler::runPass() {
     const std::int64_t now = clock_.wallSeconds();
     const std::int64_t globalPeriod = config_ ? config_->scanPeriod() : kDefaultScanPeriod;
-    std::vector<Target> targets = registry_.snapshotTargets();
+    const TargetSnapshot targets = registry_.snapshotTargets();
     const bool online = !hasActiveAdapter_ || hasActiveAdapter_();
     notePause(!online);
 
@@ -141,7 +141,7 @@ void ScanScheduler::runPass() {
 
     std::vector<ScanJob> jobs;
     std::int64_t shortestPeriod = globalPeriod;
-    for (Target& target : targets) {
+    for (const Target& target : targets) {
         if (!target.enabled || target.services.empty()) continue;
         const std::int64_t period = target.scanPeriod >= 1 ? target.scanPeriod : globalPeriod;
         const auto last = lastScanPerHost_.find(target.hostname);
@@ -151,9 +151,9 @@ void ScanScheduler::runPass() {
         // Without a link every probe would fail; skipped, the host stays due for its return.
         if (!online && !net::isLoopbackAddress(probedAddress(target))) continue;
 
-        auto shared = std::make_shared<const Target>(std::move(target));
-        for (const Service& service : shared->services) jobs.push_back({shared, service, now});
-        lastScanPerHost_[shared->hostname] = now;
+        const std::shared_ptr<const Target> shared = targets.share(target);
+        for (const Service& service : target.services) jobs.push_back({shared, service, now});
+        lastScanPerHost_[target.hostname] = now;
         shortestPeriod = std::min(shortestPeriod, period);
     }
     if (jobs.empty()) return;

@@ -22,11 +22,13 @@ void TargetRegistry::load(std::shared_ptr<DatabaseManager> database) {
     std::vector<Target> targets = database_->loadTargets();
     catalogue_ = std::move(catalogue);
     targets_ = std::move(targets);
+    snapshot_.reset();
 }
 
-std::vector<Target> TargetRegistry::snapshotTargets() const {
+TargetSnapshot TargetRegistry::snapshotTargets() const {
     std::lock_guard lock(mutex_);
-    return targets_;
+    if (!snapshot_) snapshot_ = std::make_shared<const std::vector<Target>>(targets_);
+    return TargetSnapshot(snapshot_);
 }
 
 int TargetRegistry::indexOfHostname(const std::string& hostname) const {
@@ -38,6 +40,7 @@ int TargetRegistry::indexOfHostname(const std::string& hostname) const {
 void TargetRegistry::addTarget(const Target& target) {
     std::lock_guard lock(mutex_);
     targets_.push_back(target);
+    snapshot_.reset();
     if (database_) database_->saveTarget(target);
 }
 
@@ -48,6 +51,7 @@ void TargetRegistry::updateTarget(const Target& target) {
     // does not grow a host the list does not show.
     if (index < 0) return;
     targets_[static_cast<std::size_t>(index)] = target;
+    snapshot_.reset();
     if (database_) database_->replaceTarget(target.hostname, target);
 }
 
@@ -57,6 +61,7 @@ void TargetRegistry::removeTargetAt(int index) {
     const auto position = targets_.begin() + index;
     if (database_) database_->removeTarget(position->hostname);
     targets_.erase(position);
+    snapshot_.reset();
 }
 
 void TargetRegistry::addCatalogueService(const Service& service) {
@@ -79,6 +84,7 @@ bool TargetRegistry::updateCatalogueService(int index, const Service& service) {
     entry.name = service.name;
     entry.httpExpectedStatus = service.httpExpectedStatus;
     const bool renamed = oldName != service.name;
+    snapshot_.reset();
     for (Target& target : targets_) {
         for (Service& copy : target.services) {
             if (!copy.sameEndpoint(service)) continue;

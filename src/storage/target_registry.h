@@ -7,6 +7,7 @@
 
 #include "model/service.h"
 #include "model/target.h"
+#include "model/target_snapshot.h"
 
 class DatabaseManager;
 
@@ -15,7 +16,8 @@ class DatabaseManager;
 // registry's mutex, then the database's.
 //
 // Changes and the in-place reads (`targets`, `catalogue`) belong to the interface
-// thread; other threads read only through `snapshotTargets`.
+// thread; other threads read only through `snapshotTargets`, which hands out one
+// shared list until the next change instead of a copy for every caller.
 class TargetRegistry {
 public:
     // The program's registry. Tests construct registries of their own.
@@ -29,7 +31,7 @@ public:
     // skipped (DatabaseManager::loadTargets).
     void load(std::shared_ptr<DatabaseManager> database);
 
-    std::vector<Target> snapshotTargets() const;
+    TargetSnapshot snapshotTargets() const;
     // The index of the first target with exactly this hostname, or -1.
     int indexOfHostname(const std::string& hostname) const;
 
@@ -49,5 +51,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Service> catalogue_;
     std::vector<Target> targets_;
+    // The shared copy of `targets_`; null once a change made it stale.
+    mutable std::shared_ptr<const std::vector<Target>> snapshot_;
     std::shared_ptr<DatabaseManager> database_;
 };

@@ -5,13 +5,34 @@
 
 namespace ui {
 
+namespace {
+
+constexpr double kHeaderHeight = 30;
+constexpr double kHostHeight = 40;
+
+}  // namespace
+
+std::shared_ptr<const HeadersBefore> countHeadersBefore(const std::vector<HostRow>& rows) {
+    auto counts = std::make_shared<HeadersBefore>();
+    counts->reserve(rows.size() + 1);
+    std::uint32_t headers = 0;
+    counts->push_back(0);
+    for (const HostRow& row : rows) counts->push_back(headers += row.isHeader ? 1 : 0);
+    return counts;
+}
+
 HostListGeometry::HostListGeometry(const std::vector<HostRow>& rows, int width, int height, double scale)
-    : rows_(rows), width_(width), height_(height), scale_(scale) {
-    for (std::size_t i = 0; i < rows_.size(); ++i) contentHeight_ += rowHeight(i);
+    : HostListGeometry(rows, countHeadersBefore(rows), width, height, scale) {}
+
+HostListGeometry::HostListGeometry(const std::vector<HostRow>& rows,
+                                   std::shared_ptr<const HeadersBefore> headersBefore, int width, int height,
+                                   double scale)
+    : rows_(rows), headersBefore_(std::move(headersBefore)), width_(width), height_(height), scale_(scale) {
+    contentHeight_ = rowContentTop(rows_.size());
 }
 
 double HostListGeometry::rowHeight(std::size_t row) const {
-    return (rows_[row].isHeader ? 30 : 40) * scale_;
+    return (rows_[row].isHeader ? kHeaderHeight : kHostHeight) * scale_;
 }
 
 double HostListGeometry::topInset() const { return overflows() ? 22 * scale_ : 0; }
@@ -25,9 +46,21 @@ double HostListGeometry::maxScroll() const { return std::max(contentHeight_ - vi
 double HostListGeometry::clampScroll(double offset) const { return std::clamp(offset, 0.0, maxScroll()); }
 
 double HostListGeometry::rowContentTop(std::size_t row) const {
-    double top = 0;
-    for (std::size_t i = 0; i < row && i < rows_.size(); ++i) top += rowHeight(i);
-    return top;
+    const std::size_t above = std::min(row, rows_.size());
+    const double headers = (*headersBefore_)[above];
+    return (headers * kHeaderHeight + (static_cast<double>(above) - headers) * kHostHeight) * scale_;
+}
+
+std::size_t HostListGeometry::rowBelow(double contentY) const {
+    // Row bottoms grow with the row, so the first one below is found by halving.
+    std::size_t low = 0;
+    std::size_t high = rows_.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (rowContentTop(middle + 1) > contentY) high = middle;
+        else low = middle + 1;
+    }
+    return low;
 }
 
 int HostListGeometry::arrowHeight() const { return static_cast<int>(std::floor(22 * scale_)); }
@@ -50,12 +83,8 @@ int HostListGeometry::rowAt(int x, int y, double offset) const {
     if (arrowAt(x, y) != HostListArrow::None) return -1;
     const double contentY = y - topInset() + offset;
     if (contentY < 0) return -1;
-    double bottom = 0;
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        bottom += rowHeight(i);
-        if (bottom > contentY) return static_cast<int>(i);
-    }
-    return -1;
+    const std::size_t row = rowBelow(contentY);
+    return row < rows_.size() ? static_cast<int>(row) : -1;
 }
 
 HostRowButton HostListGeometry::buttonAt(int x, int row) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ui/host_list_rows.h"
@@ -10,12 +12,20 @@ namespace ui {
 enum class HostListArrow { None = 0, Up = 1, Down = 2 };
 enum class HostRowButton { None = 0, Edit = 1, Remove = 2 };
 
+// How many header rows come before each row (one entry more than rows), so that a
+// row's place is known without walking the rows above it.
+using HeadersBefore = std::vector<std::uint32_t>;
+std::shared_ptr<const HeadersBefore> countHeadersBefore(const std::vector<HostRow>& rows);
+
 // The host list's layout for one set of rows and one client size, in physical
 // pixels; s is the DPI scale factor. The scroll offset is how far the content is
-// scrolled up.
+// scrolled up. Every question costs the same however many rows there are.
 class HostListGeometry {
 public:
     HostListGeometry(const std::vector<HostRow>& rows, int width, int height, double scale);
+    // With the header counts of `rows` made once for many layouts.
+    HostListGeometry(const std::vector<HostRow>& rows, std::shared_ptr<const HeadersBefore> headersBefore,
+                     int width, int height, double scale);
 
     double rowHeight(std::size_t row) const;
     double contentHeight() const { return contentHeight_; }
@@ -34,6 +44,8 @@ public:
     bool canScroll(HostListArrow direction, double offset) const;
     // -1 when over an arrow, above the first or below the last row.
     int rowAt(int x, int y, double offset) const;
+    // The first row whose bottom is below content height `contentY` (rows.size() when none).
+    std::size_t rowBelow(double contentY) const;
     HostRowButton buttonAt(int x, int row) const;
 
     double editIconLeft() const { return width_ - 53 * scale_; }
@@ -51,6 +63,7 @@ public:
 
 private:
     const std::vector<HostRow>& rows_;
+    std::shared_ptr<const HeadersBefore> headersBefore_;
     int width_;
     int height_;
     double scale_;

@@ -51,7 +51,7 @@ void drawDeleteIcon(wxGraphicsContext& gc, double x, double y, double q) {
 
 }  // namespace
 
-HostListPanel::HostListPanel(wxWindow* parent, const std::vector<Target>& targets)
+HostListPanel::HostListPanel(wxWindow* parent, const TargetSnapshot& targets)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE,
               "panel"),
       targets_(targets),
@@ -76,12 +76,15 @@ HostListPanel::HostListPanel(wxWindow* parent, const std::vector<Target>& target
 
 HostListGeometry HostListPanel::geometry() const {
     const wxSize size = GetClientSize();
-    return HostListGeometry(rows_, size.x, size.y, appearance::dipScale(this));
+    return HostListGeometry(rows_, headersBefore_, size.x, size.y, appearance::dipScale(this));
 }
 
-void HostListPanel::rebuildRows() { rows_ = buildHostRows(targets_, _("Ungrouped").utf8_string()); }
+void HostListPanel::rebuildRows() {
+    rows_ = buildHostRows(targets_, _("Ungrouped").utf8_string());
+    headersBefore_ = countHeadersBefore(rows_);
+}
 
-void HostListPanel::setTargets(const std::vector<Target>& targets) {
+void HostListPanel::setTargets(const TargetSnapshot& targets) {
     targets_ = targets;
     if (selectedIndex_ >= targets_.size()) selectedIndex_ = targets_.empty() ? 0 : targets_.size() - 1;
     rebuildRows();
@@ -278,11 +281,13 @@ void HostListPanel::onPaint(wxPaintEvent&) {
 
     const double bandTop = g.topInset();
     const double bandBottom = bandTop + g.visibleHeight();
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
+    // Only the rows inside the band are visited, however long the list is.
+    for (std::size_t i = g.rowBelow(scrollOffset_); i < rows_.size(); ++i) {
         const HostRow& row = rows_[i];
         const double top = g.rowScreenTop(i, scrollOffset_);
         const double height = g.rowHeight(i);
-        if (top + height <= bandTop || top >= bandBottom) continue;
+        if (top >= bandBottom) break;
+        if (top + height <= bandTop) continue;
 
         if (row.isHeader) {
             const double line = std::max(s, 1.0);

@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "model/target.h"
+#include "model/target_snapshot.h"
 #include "ui/host_list_geometry.h"
 #include "ui/host_list_rows.h"
 
@@ -21,9 +23,9 @@ class HostListPanel : public wxPanel {
 public:
     using IndexCallback = std::function<void(std::uint64_t)>;
 
-    HostListPanel(wxWindow* parent, const std::vector<Target>& targets);
+    HostListPanel(wxWindow* parent, const TargetSnapshot& targets);
 
-    void setTargets(const std::vector<Target>& targets);
+    void setTargets(const TargetSnapshot& targets);
     // Mirrors a selection the owner made itself; no callback runs.
     void selectIndex(std::size_t index);
 
@@ -57,8 +59,9 @@ private:
     void onRepeat(wxTimerEvent& event);
     void endArrowPress(bool releaseMouse);
 
-    std::vector<Target> targets_;
+    TargetSnapshot targets_;
     std::vector<HostRow> rows_;
+    std::shared_ptr<const HeadersBefore> headersBefore_;
     std::size_t selectedIndex_ = 0;
     int hoverRow_ = -1;
     HostRowButton hoverButton_ = HostRowButton::None;

@@ -230,6 +230,19 @@ TEST_F(OutageAlarmTest, OncePerOutageAnnouncesAgainWhenATargetComesBackStillDown
     EXPECT_EQ(outputs.sounds, 4);
 }
 
+TEST_F(OutageAlarmTest, TheFirstOfTwoTargetsWithOneHostNameDecides) {
+    config.setAlarmMode(OutageAlarm::kOncePerOutage);
+    // The first alpha announces every time-out, the second would follow the global mode.
+    const TargetSnapshot twice{target("alpha", OutageAlarm::kEveryTimeout), target("alpha")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(alarm.processResults({result("alpha", "HTTP", ProbeStatus::Timeout)}, twice).size(), 1u);
+
+    // The first one disabled: its results are ignored, but the enabled second keeps the outage.
+    const TargetSnapshot firstDisabled{target("alpha", -1, 0, false), target("alpha")};
+    EXPECT_TRUE(alarm.processResults({result("alpha", "HTTP", ProbeStatus::Timeout)}, firstDisabled).empty());
+    EXPECT_EQ(alarm.outageCount(), 1u);
+}
+
 TEST_F(OutageAlarmTest, ResultsOfUnknownHostsAreIgnored) {
     EXPECT_TRUE(alarm.processResults({result("nowhere", "HTTP", ProbeStatus::Timeout)}, targets).empty());
     EXPECT_EQ(alarm.outageCount(), 0u);

@@ -1,6 +1,7 @@
 #include "storage/target_registry.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "storage_test_support.h"
@@ -57,6 +58,33 @@ TEST_F(RegistryTest, SnapshotIsACopy) {
     registry.addTarget(target("later"));
     EXPECT_EQ(snapshot.size(), 1u);
     EXPECT_EQ(registry.snapshotTargets().size(), 2u);
+}
+
+TEST_F(RegistryTest, SnapshotIsSharedUntilTheListChanges) {
+    const TargetSnapshot first = registry.snapshotTargets();
+    EXPECT_EQ(registry.snapshotTargets().identity(), first.identity()) << "no copy for a second reader";
+
+    const std::function<void()> changes[] = {
+        [&] { registry.addTarget(target("later")); },
+        [&] {
+            Target changed = registry.targets()[0];
+            changed.description = "changed";
+            registry.updateTarget(changed);
+        },
+        [&] { registry.removeTargetAt(1); },
+        [&] { registry.updateCatalogueService(0, registry.catalogue()[0]); },
+        [&] { registry.load(db); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        const TargetSnapshot before = registry.snapshotTargets();
+        const std::vector<Target> copy = before.all();
+        changes[i]();
+        const TargetSnapshot after = registry.snapshotTargets();
+        EXPECT_NE(after.identity(), before.identity()) << "change " << i;
+        EXPECT_EQ(after.size(), registry.targets().size()) << "change " << i;
+        ASSERT_EQ(before.size(), copy.size()) << "a snapshot handed out never changes";
+        for (std::size_t t = 0; t < copy.size(); ++t) EXPECT_EQ(before[t].description, copy[t].description);
+    }
 }
 
 TEST_F(RegistryTest, CatalogueAddIgnoresAKnownEndpointAndRemoveSparesBuiltIns) {

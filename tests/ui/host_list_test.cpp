@@ -38,6 +38,31 @@ TEST(HostListRows, HeadersUpperCaseBeyondAscii) {
     EXPECT_EQ(rows[0].title, "STRASSE-Ü") << "whatever the process locale";
 }
 
+TEST(HostListGeometry, RowPlacesMatchTheRowsAboveThem) {
+    // Headers (30) and hosts (40) mixed, at two scales: every row's top is the sum of
+    // the rows above it, and every point of a row finds that row.
+    std::vector<ui::HostRow> rows;
+    for (int group = 0; group < 40; ++group) {
+        rows.push_back({true, "G", 0});
+        for (int host = 0; host < group % 4; ++host) rows.push_back({false, {}, 0});
+    }
+    for (const double scale : {1.0, 1.75}) {
+        const ui::HostListGeometry g(rows, 220, 300, scale);
+        double top = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            ASSERT_NEAR(g.rowContentTop(i), top, 1e-9) << i;
+            const double height = g.rowHeight(i);
+            EXPECT_EQ(g.rowBelow(top), i);
+            EXPECT_EQ(g.rowBelow(top + height - 0.5), i);
+            EXPECT_EQ(g.rowAt(10, static_cast<int>(g.topInset() + 100), top + height / 2 - 100),
+                      static_cast<int>(i));
+            top += height;
+        }
+        EXPECT_NEAR(g.contentHeight(), top, 1e-9);
+        EXPECT_EQ(g.rowBelow(top), rows.size()) << "below the last row";
+    }
+}
+
 TEST(HostListGeometry, ShortListHasNoArrowsAndNoScroll) {
     const auto rows = hostRows(3);
     const ui::HostListGeometry g(rows, 220, 500, 1.0);

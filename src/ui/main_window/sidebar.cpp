@@ -19,7 +19,7 @@ Sidebar::Sidebar(wxWindow* parent, std::shared_ptr<AppConfig> config, TargetRegi
       config_(std::move(config)),
       registry_(registry),
       clock_(clock),
-      targets_(registry.targets()) {
+      targets_(registry.snapshotTargets()) {
     hostList_ = new HostListPanel(this, targets_);
     pulseLogo_ = new PulseLogo(this);
     addTargetButton_ = new SidebarActionButton(this, "+", _("Add target"), false);

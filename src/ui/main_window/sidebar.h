@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/target.h"
+#include "model/target_snapshot.h"
 #include "ui/popup_reopen_guard.h"
 
 class AppConfig;
@@ -50,7 +51,7 @@ public:
     void applyTheme();
     void relabel();
 
-    const std::vector<Target>& targets() const { return targets_; }
+    const TargetSnapshot& targets() const { return targets_; }
     std::size_t selectedTarget() const { return selectedTarget_; }
     HostListPanel* hostList() const { return hostList_; }
     SidebarActionButton* addTargetButton() const { return addTargetButton_; }
@@ -70,7 +71,7 @@ private:
     std::shared_ptr<AppConfig> config_;
     TargetRegistry& registry_;
     const Clock& clock_;
-    std::vector<Target> targets_;
+    TargetSnapshot targets_;
     std::size_t selectedTarget_ = 0;
     HostListPanel* hostList_ = nullptr;
     PulseLogo* pulseLogo_ = nullptr;

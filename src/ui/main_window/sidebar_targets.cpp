@@ -43,7 +43,7 @@ void Sidebar::showNoTargets() {
 }
 
 void Sidebar::reloadTargets(std::size_t wantedIndex) {
-    targets_ = registry_.targets();
+    targets_ = registry_.snapshotTargets();
     hostList_->setTargets(targets_);
     if (targets_.empty()) {
         showNoTargets();
