@@ -50,7 +50,7 @@ CREATE TABLE IF NOT EXISTS scan_results (
   details    TEXT NOT NULL DEFAULT ''
 );
 CREATE INDEX IF NOT EXISTS idx_scan_results_lookup ON scan_results (hostname, svc_name, scanned_at);
-CREATE INDEX IF NOT EXISTS idx_scan_results_host_time ON scan_results (hostname, scanned_at);
+CREATE INDEX IF NOT EXISTS idx_scan_results_host_time_status ON scan_results (hostname, scanned_at, status);
 CREATE TABLE IF NOT EXISTS latest_scan_results (
   hostname   TEXT NOT NULL,
   svc_name   TEXT NOT NULL,
@@ -80,6 +80,11 @@ CREATE TABLE IF NOT EXISTS scan_daily (
   PRIMARY KEY (hostname, svc_name, day)
 );
 )SQL";
+
+// The uptime queries read every probe of a host since a moment; with the status in
+// the index they never touch the table. Every query the older index served finds its
+// columns at the front of this one.
+constexpr const char* kRetiredIndex = "DROP INDEX IF EXISTS idx_scan_results_host_time;";
 
 // Columns added after the first layout. On an up-to-date file each one fails,
 // which is the expected case.
@@ -157,6 +162,7 @@ bool DatabaseManager::migrate() {
     if (!db_) return false;
     if (!createSchema()) return false;
     for (const char* statement : kAddedColumns) sqlite3_exec(db_, statement, nullptr, nullptr, nullptr);
+    if (!exec(kRetiredIndex)) log(LogLevel::Warn, "Could not drop an unused index: %s", lastError().c_str());
     backfillDerivedTables();
     return true;
 }

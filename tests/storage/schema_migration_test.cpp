@@ -35,7 +35,7 @@ TEST_F(SchemaTest, FreshFileGetsTheSchemaTheCatalogueAndTheDemoTargetsInOrder) {
                                                                     "scan_period", "alarm_mode", "group_name"}));
     EXPECT_EQ(columnsOf(raw, "scan_results").back(), "details");
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
-                         "('idx_scan_results_lookup', 'idx_scan_results_host_time', 'idx_target_services_hostname');"),
+                         "('idx_scan_results_lookup', 'idx_scan_results_host_time_status', 'idx_target_services_hostname');"),
               3);
     EXPECT_EQ(raw.scalar("PRAGMA journal_mode;"), "wal");
 
@@ -243,9 +243,20 @@ TEST_F(OlderLayoutTest, IsMigratedAndItsDerivedTablesFilledOnceAsRecordingWouldH
 
     RawDatabase migrated(oldFile());
     RawDatabase byResult(folder.path() / "recorded.db");
-    const std::string hostTimeIndex = "SELECT name FROM pragma_index_info('idx_scan_results_host_time') ORDER BY seqno;";
+    const std::string hostTimeIndex =
+        "SELECT name FROM pragma_index_info('idx_scan_results_host_time_status') ORDER BY seqno;";
     EXPECT_EQ(migrated.rows(hostTimeIndex), byResult.rows(hostTimeIndex));
-    EXPECT_EQ(migrated.rows(hostTimeIndex), (std::vector<std::vector<std::string>>{{"hostname"}, {"scanned_at"}}));
+    EXPECT_EQ(migrated.rows(hostTimeIndex),
+              (std::vector<std::vector<std::string>>{{"hostname"}, {"scanned_at"}, {"status"}}));
+    EXPECT_EQ(migrated.number("SELECT COUNT(*) FROM sqlite_master WHERE name = 'idx_scan_results_host_time';"), 0)
+        << "the older index is dropped";
+    // A host's uptime since a moment is counted from the index alone.
+    EXPECT_EQ(migrated
+                  .rows("EXPLAIN QUERY PLAN SELECT COUNT(*), SUM(CASE WHEN status = 0 THEN 1 ELSE 0 END) "
+                        "FROM scan_results WHERE hostname = 'x' AND scanned_at >= 5;")
+                  .back()
+                  .back(),
+              "SEARCH scan_results USING COVERING INDEX idx_scan_results_host_time_status (hostname=? AND scanned_at>?)");
     // Loading the targets looks up each one's services by host name.
     EXPECT_EQ(migrated.rows("SELECT name FROM pragma_index_info('idx_target_services_hostname');"),
               (std::vector<std::vector<std::string>>{{"hostname"}}));
