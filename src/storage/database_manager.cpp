@@ -71,6 +71,14 @@ bool DatabaseManager::open(const std::string& path) {
         sqlite3_close(connection);
         return false;
     }
+    // SQLite reads the file only at the first statement: a file that is not a database
+    // would otherwise open and then fail every query, with an empty host list and no
+    // word why. Reading the schema touches nothing in the file.
+    if (sqlite3_exec(connection, "SELECT COUNT(*) FROM sqlite_schema;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        log(LogLevel::Error, "Failed to open database '%s': %s", path.c_str(), sqlite3_errmsg(connection));
+        sqlite3_close(connection);
+        return false;
+    }
     db_ = connection;
     // Rows are small and every result rewrites about six pages: small pages make each
     // commit's write-ahead log a quarter of the size. It only takes effect on a new file.

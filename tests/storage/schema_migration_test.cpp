@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "storage_test_support.h"
 
 namespace {
@@ -147,6 +149,40 @@ TEST(SchemaOpen, FailsInAMissingFolderAndStaysClosed) {
     EXPECT_EQ(db.lastError(), "");
     EXPECT_FALSE(db.migrate());
     EXPECT_TRUE(db.loadTargets().empty());
+}
+
+// A file that is not a database: a text, a database cut short in its header, random
+// bytes. The open fails like a missing folder and leaves the file as it was.
+TEST(SchemaOpen, AFileThatIsNotADatabaseFailsAndIsLeftUntouched) {
+    testsupport::TempDir folder;
+    std::string header = "SQLite format 3";
+    header.push_back('\0');
+    std::string noise(4096, '\0');
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"text", "these are my notes, not a database\n"},
+        {"header only", header + std::string(84, '\xff')},
+        {"noise", noise},
+    };
+    for (const auto& c : cases) {
+        const auto path = folder.path() / (std::string(c.name) + ".db");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        const auto written = std::filesystem::last_write_time(path);
+        LogCapture::process().clear();
+        DatabaseManager db;
+        EXPECT_FALSE(db.open(path.string())) << c.name;
+        EXPECT_TRUE(LogCapture::process().contains("[ERROR] Failed to open database '" + path.string() + "': "))
+            << c.name;
+        EXPECT_FALSE(db.isOpen()) << c.name;
+        EXPECT_TRUE(db.loadTargets().empty()) << c.name;
+        EXPECT_EQ(testsupport::readFile(path), c.bytes) << c.name;
+        EXPECT_EQ(std::filesystem::last_write_time(path), written) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path.string() + "-wal")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(path.string() + "-shm")) << c.name;
+    }
 }
 
 TEST(SchemaOpen, OpeningAgainClosesTheFirstConnection) {

@@ -85,6 +85,24 @@ TEST(StartupDatabase, UnusableDataFolderIsLoggedTwiceAndTheProgramRunsOn) {
     EXPECT_EQ(readFile(home.logFile()).find("Database closed"), std::string::npos);
 }
 
+TEST(StartupDatabase, AFileThatIsNotADatabaseIsReportedAndLeftAsItWas) {
+    TestHome home;
+    std::filesystem::create_directories(home.dataDir());
+    const std::string notes = "my own notes, saved under the wrong name\n";
+    std::ofstream(home.databaseFile()) << notes;
+    ProgramRunner program(home);
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("Skerrywatch started")) << readFile(program.outputFile());
+    const std::string log = readFile(home.logFile());
+    EXPECT_NE(log.find("[ERROR] Failed to open database '" + home.databaseFile().string() + "': "), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[ERROR] database could not be opened"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Database opened"), std::string::npos) << log;
+    EXPECT_EQ(program.terminate(), 0);
+    EXPECT_EQ(readFile(home.databaseFile()), notes);
+    EXPECT_FALSE(std::filesystem::exists(home.databaseFile().string() + "-wal"));
+}
+
 TEST(StartupDatabase, CopiesInTwoNetworkNamespacesDoNotBothRunOnOneDatabase) {
     const auto options = networkNamespaceOptions();
     if (!options)
