@@ -24,6 +24,7 @@
 #include "ui/storage_warning.h"
 
 App::~App() {
+    historyUpkeep_.reset();
     scheduler_.reset();
     database_.reset();
     instanceGuard_.reset();
@@ -70,6 +71,12 @@ bool App::OnInit() {
     scheduler_ = std::make_unique<ScanScheduler>(settings_, database_, scanEventSink_.get());
     mainFrame_->setScheduler(scheduler_.get());
     scheduler_->start();
+    if (database_ && database_->isOpen()) {
+        historyUpkeep_ = std::make_unique<HistoryUpkeep>(database_, databasePath(), systemClock(), HistoryUpkeep::Pace{});
+        historyUpkeep_->setHistoryDays(settings_->historyDays());
+        mainFrame_->setHistoryUpkeep(historyUpkeep_.get());
+        historyUpkeep_->start();
+    }
 
     log(LogLevel::Info, "Skerrywatch started");
     if (quitRequested_) finishQuit();
@@ -78,6 +85,7 @@ bool App::OnInit() {
 
 int App::OnExit() {
     // The workers write results; they must all have ended before the connection closes.
+    if (historyUpkeep_) historyUpkeep_->stop();
     if (scheduler_) {
         scheduler_->stop();
         scheduler_.reset();
@@ -105,12 +113,13 @@ bool App::refuseSecondInstance() {
     return true;
 }
 
+std::string App::databasePath() { return userDataDirectory() + "/skerrywatch.db"; }
+
 void App::openDatabase() {
     // The folder lists the user's hosts; when it cannot be made, the open below fails
     // and says so.
-    const std::string directory = userDataDirectory();
-    ensureDirectory(directory, 0700);
-    const std::string path = directory + "/skerrywatch.db";
+    ensureDirectory(userDataDirectory(), 0700);
+    const std::string path = databasePath();
     database_ = std::make_shared<DatabaseManager>();
     targetRegistry_ = &TargetRegistry::instance();
     if (!database_->open(path)) {

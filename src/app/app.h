@@ -7,6 +7,7 @@
 
 #include "appearance/theme_registry.h"
 #include "instance/single_instance_guard.h"
+#include "retention/history_upkeep.h"
 #include "scheduling/scan_scheduler.h"
 #include "ui/main_frame.h"
 #include "ui/scan_event_sink.h"
@@ -27,6 +28,7 @@ private:
     void setUpLogging();
     bool refuseSecondInstance();
     void openDatabase();
+    static std::string databasePath();
     void requestQuit();
     void finishQuit();
     // Ends every open modal dialog; true while a modal loop is still running.
@@ -43,6 +45,8 @@ private:
     // Declared before the scheduler, whose workers post to it, so that it goes last.
     std::unique_ptr<ui::ScanEventSink> scanEventSink_;
     std::unique_ptr<ScanScheduler> scheduler_;
+    // Shares the database with the scheduler; stopped before it closes.
+    std::unique_ptr<HistoryUpkeep> historyUpkeep_;
     std::unique_ptr<ui::StorageWarning> storageWarning_;
 };
 

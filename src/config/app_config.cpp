@@ -82,6 +82,8 @@ bool AppConfig::load() {
     language_ = readString(*file, "/General/Language");
     adapter_ = readString(*file, "/General/Adapter");
     selectedHost_ = readString(*file, "/General/SelectedHost");
+    historyDays_ = toInt(std::clamp<long>(readLong(*file, "/General/HistoryDays", kDefaultHistoryDays), 0,
+                                          kMaxHistoryDays));
 
     long x = 0, y = 0, width = 0, height = 0;
     const bool complete = file->Read("/Window/X", &x) && file->Read("/Window/Y", &y) &&
@@ -114,6 +116,7 @@ bool AppConfig::save() {
     file->Write("/General/Language", wxString::FromUTF8(language_));
     file->Write("/General/Adapter", wxString::FromUTF8(adapter_));
     file->Write("/General/SelectedHost", wxString::FromUTF8(selectedHost_));
+    file->Write("/General/HistoryDays", static_cast<long>(historyDays_));
     if (hasWindowGeometry_) {
         file->Write("/Window/X", static_cast<long>(windowX_));
         file->Write("/Window/Y", static_cast<long>(windowY_));
@@ -167,5 +170,10 @@ void AppConfig::setWindowGeometry(int x, int y, int width, int height, bool maxi
     windowHeight_ = height;
     windowMaximized_ = maximized;
     hasWindowGeometry_ = true;
+    save();
+}
+
+void AppConfig::setHistoryDays(int days) {
+    historyDays_ = std::clamp(days, 0, kMaxHistoryDays);
     save();
 }

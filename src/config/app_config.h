@@ -36,6 +36,8 @@ public:
     int windowHeight() const { return windowHeight_; }
     bool windowMaximized() const { return windowMaximized_; }
     bool hasWindowGeometry() const { return hasWindowGeometry_; }
+    // Days of detailed history kept; 0 keeps everything.
+    int historyDays() const { return historyDays_; }
 
     void setTheme(int index);
     void setSaturation(int level);
@@ -49,9 +51,13 @@ public:
     void setAdapter(const std::string& id);
     void setSelectedHost(const std::string& hostname);
     void setWindowGeometry(int x, int y, int width, int height, bool maximized);
+    // Limited to 0..kMaxHistoryDays.
+    void setHistoryDays(int days);
 
     static constexpr int kMinScanPeriod = 30;
     static constexpr int kMaxScanPeriod = 600;
+    static constexpr int kDefaultHistoryDays = 180;
+    static constexpr int kMaxHistoryDays = 3650;
 
 private:
     std::string path_;
@@ -72,4 +78,5 @@ private:
     int windowHeight_ = 0;
     bool windowMaximized_ = false;
     bool hasWindowGeometry_ = false;
+    int historyDays_ = kDefaultHistoryDays;
 };

@@ -83,6 +83,8 @@ bool DatabaseManager::open(const std::string& path) {
     // Rows are small and every result rewrites about six pages: small pages make each
     // commit's write-ahead log a quarter of the size. It only takes effect on a new file.
     exec("PRAGMA page_size=1024;");
+    // Pages freed by pruning the history can then be given back to the disk.
+    exec("PRAGMA auto_vacuum=INCREMENTAL;");
     exec("PRAGMA journal_mode=WAL;");
     // With WAL this stays consistent after a crash or power loss and takes the
     // disk flush off every recorded result.

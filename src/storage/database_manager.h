@@ -18,6 +18,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class SqliteStatement;
 
 // Hosts seeded into an empty host list so that a first start shows something.
 inline constexpr std::array<const char*, 3> kDemoHostnames = {"www.wikipedia.org", "www.google.com",
@@ -88,6 +89,45 @@ public:
     std::vector<ScanResult> recentResults(const std::string& hostname, const std::string& serviceName, int limit);
     ServiceStats serviceStats(const std::string& hostname, const std::string& serviceName, std::int64_t since);
 
+    // Figures by whole days (UTC) from the daily roll-up, which pruning never touches:
+    // every day from `firstDay` (days since the epoch) on.
+    struct DaySummary {
+        std::int64_t day = 0;
+        std::int64_t total = 0;
+        std::int64_t available = 0;
+        std::int64_t fastestMs = -1;  // -1: no measured answer that day
+        std::int64_t averageMs = -1;
+        std::int64_t slowestMs = -1;
+    };
+    std::vector<DaySummary> daySummaries(const std::string& hostname, const std::string& serviceName,
+                                         std::int64_t firstDay);
+    ServiceStats serviceStatsFromDay(const std::string& hostname, const std::string& serviceName,
+                                     std::int64_t firstDay);
+    double hostUptimeFromDay(const std::string& hostname, std::int64_t firstDay);
+    // The history of one service from `since` on, oldest first, at most `limit` rows.
+    std::vector<ScanResult> resultsSince(const std::string& hostname, const std::string& serviceName,
+                                         std::int64_t since, int limit);
+
+    // Upkeep of the history, each call one short hold of the lock, so that a long
+    // job done step by step never keeps recording waiting for long.
+    struct UpkeepStep {
+        bool ok = false;
+        std::int64_t count = 0;  // rows deleted or pages returned
+        std::string error;       // the connection's message when not ok
+    };
+    // Hosts with stored results and the newest stored result time (none without results).
+    std::vector<std::string> historyHostnames();
+    std::optional<std::int64_t> newestScanTime();
+    // Deletes at most `rows` history rows of `hostname` older than `cutoff`.
+    UpkeepStep pruneHistoryBatch(const std::string& hostname, std::int64_t cutoff, int rows);
+    // SQLite's auto_vacuum mode: 0 none, 1 full, 2 incremental; -1 when unknown.
+    int autoVacuumMode();
+    // Rewrites the file with incremental vacuum on; holds the lock throughout.
+    UpkeepStep convertToIncrementalVacuum();
+    // Returns at most `pages` free pages to the file system.
+    UpkeepStep incrementalVacuumStep(int pages);
+    std::int64_t freePageCount();
+
 private:
     // A prepared statement for `sql`, kept for the life of the connection; null
     // when it cannot be prepared. `sql` is always one of our constant texts.
@@ -125,6 +165,14 @@ private:
     void openReader(const std::string& path);
     void closeReader();
     sqlite3_stmt* readStatement(const char* sql);
+    // hostname, svc_name, protocol, port, status, latency_ms, scanned_at.
+    static ScanResult readResultRow(const SqliteStatement& rows);
+    // A statistics query of hostname, service name and an optional third bound value.
+    ServiceStats queryStats(const char* sql, const std::string& hostname, const std::string& serviceName,
+                            std::optional<std::int64_t> bound);
+    // The ten columns of a statistics query; the current status from the latest row.
+    static void readStatsRow(const SqliteStatement& query, ServiceStats& stats);
+    void readCurrentStatus(const std::string& hostname, ServiceStats& stats);
 
     mutable std::recursive_mutex mutex_;
     sqlite3* db_ = nullptr;

@@ -86,55 +86,69 @@ std::vector<ScanResult> DatabaseManager::recentResults(const std::string& hostna
     rows.bind(1, hostname);
     rows.bind(2, serviceName);
     rows.bind(3, std::int64_t{limit});
-    while (rows.step() == SQLITE_ROW) {
-        ScanResult result;
-        result.hostname = rows.text(0);
-        result.serviceName = rows.text(1);
-        result.protocol = parseProtocol(rows.text(2));
-        result.port = static_cast<std::uint16_t>(rows.int64(3));
-        result.status = static_cast<ProbeStatus>(rows.int32(4));
-        result.latencyMs = rows.int64(5);
-        result.scannedAt = rows.int64(6);
-        results.push_back(std::move(result));
-    }
+    while (rows.step() == SQLITE_ROW) results.push_back(readResultRow(rows));
     return results;
+}
+
+ScanResult DatabaseManager::readResultRow(const SqliteStatement& rows) {
+    ScanResult result;
+    result.hostname = rows.text(0);
+    result.serviceName = rows.text(1);
+    result.protocol = parseProtocol(rows.text(2));
+    result.port = static_cast<std::uint16_t>(rows.int64(3));
+    result.status = static_cast<ProbeStatus>(rows.int32(4));
+    result.latencyMs = rows.int64(5);
+    result.scannedAt = rows.int64(6);
+    return result;
 }
 
 ServiceStats DatabaseManager::serviceStats(const std::string& hostname, const std::string& serviceName,
                                            std::int64_t since) {
+    const bool allTime = since <= 0;
+    return queryStats(allTime ? kStatsAllTime : kStatsWindow, hostname, serviceName,
+                      allTime ? std::nullopt : std::optional<std::int64_t>(since));
+}
+
+ServiceStats DatabaseManager::queryStats(const char* sql, const std::string& hostname,
+                                         const std::string& serviceName, std::optional<std::int64_t> bound) {
     std::lock_guard lock(readMutex_);
     ServiceStats stats;
     stats.serviceName = serviceName;
     if (!reader_) return stats;
     {
-        const bool allTime = since <= 0;
-        SqliteStatement query(readStatement(allTime ? kStatsAllTime : kStatsWindow));
+        SqliteStatement query(readStatement(sql));
         if (!query) {
             log(LogLevel::Error, "Load service stats prepare statement failed: %s", sqlite3_errmsg(reader_));
             return stats;
         }
         query.bind(1, hostname);
         query.bind(2, serviceName);
-        if (!allTime) query.bind(3, since);
-        if (query.step() == SQLITE_ROW) {
-            stats.total = query.int32(0);
-            stats.available = query.int32(1);
-            stats.timeouts = query.int32(2);
-            stats.refused = query.int32(3);
-            stats.errors = query.int32(4);
-            stats.fastestMs = query.optionalInt64(5).value_or(-1);
-            stats.averageMs = query.optionalInt64(6).value_or(-1);
-            stats.slowestMs = query.optionalInt64(7).value_or(-1);
-            stats.lastAvailableAt = query.optionalInt64(8).value_or(0);
-            stats.lastScannedAt = query.optionalInt64(9).value_or(0);
-            stats.hasData = stats.total > 0;
-        }
+        if (bound) query.bind(3, *bound);
+        if (query.step() == SQLITE_ROW) readStatsRow(query, stats);
     }
-    if (!stats.hasData) return stats;
-    SqliteStatement current(readStatement(kCurrentStatus));
-    if (!current) return stats;
-    current.bind(1, hostname);
-    current.bind(2, serviceName);
-    if (current.step() == SQLITE_ROW) stats.currentStatus = static_cast<ProbeStatus>(current.int32(0));
+    readCurrentStatus(hostname, stats);
     return stats;
+}
+
+void DatabaseManager::readStatsRow(const SqliteStatement& query, ServiceStats& stats) {
+    stats.total = query.int32(0);
+    stats.available = query.int32(1);
+    stats.timeouts = query.int32(2);
+    stats.refused = query.int32(3);
+    stats.errors = query.int32(4);
+    stats.fastestMs = query.optionalInt64(5).value_or(-1);
+    stats.averageMs = query.optionalInt64(6).value_or(-1);
+    stats.slowestMs = query.optionalInt64(7).value_or(-1);
+    stats.lastAvailableAt = query.optionalInt64(8).value_or(0);
+    stats.lastScannedAt = query.optionalInt64(9).value_or(0);
+    stats.hasData = stats.total > 0;
+}
+
+void DatabaseManager::readCurrentStatus(const std::string& hostname, ServiceStats& stats) {
+    if (!stats.hasData) return;
+    SqliteStatement current(readStatement(kCurrentStatus));
+    if (!current) return;
+    current.bind(1, hostname);
+    current.bind(2, stats.serviceName);
+    if (current.step() == SQLITE_ROW) stats.currentStatus = static_cast<ProbeStatus>(current.int32(0));
 }

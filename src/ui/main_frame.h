@@ -10,6 +10,7 @@
 class AppConfig;
 class Clock;
 class DatabaseManager;
+class HistoryUpkeep;
 class OutageAlarm;
 class ScanScheduler;
 class TargetRegistry;
@@ -43,6 +44,8 @@ public:
 
     // The scheduler whose results this window takes; it outlives the window.
     void setScheduler(ScanScheduler* scheduler) { scheduler_ = scheduler; }
+    // The history upkeep that Settings shows and steers; it outlives the window.
+    void setHistoryUpkeep(HistoryUpkeep* upkeep) { historyUpkeep_ = upkeep; }
 
     void applyAppearance();
     void relabel();
@@ -70,6 +73,7 @@ private:
     TargetRegistry& registry_;
     const Clock& clock_;
     ScanScheduler* scheduler_ = nullptr;
+    HistoryUpkeep* historyUpkeep_ = nullptr;
     Sidebar* sidebar_ = nullptr;
     wxPanel* contentPanel_ = nullptr;
     TargetView* targetView_ = nullptr;

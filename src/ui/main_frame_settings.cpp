@@ -1,8 +1,9 @@
 // The Settings dialog, which reaches the whole window: a changed service catalogue
-// reloads the targets, another language relabels everything, and the tray follows
-// the saved choice.
+// reloads the targets, another language relabels everything, the tray follows
+// the saved choice and the history upkeep the days to keep.
 #include "appearance/fonts.h"
 #include "config/app_config.h"
+#include "retention/history_upkeep.h"
 #include "storage/target_registry.h"
 #include "ui/main_frame.h"
 #include "ui/main_window/hosts_exchange_commands.h"
@@ -15,7 +16,7 @@ namespace ui {
 
 void MainFrame::openSettings() {
     if (!config_) return;
-    SettingsWindow dialog(this, *config_, registry_);
+    SettingsWindow dialog(this, *config_, registry_, historyUpkeep_);
     dialog.setCatalogueEditor([this](wxWindow* parent) {
         ServiceCatalogueWindow catalogue(parent, registry_);
         catalogue.ShowModal();
@@ -29,7 +30,9 @@ void MainFrame::openSettings() {
         appearance::setUpFonts();
         relabel();
     }
-    if (code == wxID_OK) tray_->update();
+    if (code != wxID_OK) return;
+    tray_->update();
+    if (historyUpkeep_) historyUpkeep_->setHistoryDays(config_->historyDays());
 }
 
 }  // namespace ui

@@ -37,12 +37,17 @@ wxString catalogueCountText(std::size_t services) {
     return text;
 }
 
-SettingsWindow::SettingsWindow(wxWindow* parent, AppConfig& settings, const TargetRegistry& registry)
-    : ThemedDialog(parent, _("Settings"), wxDEFAULT_DIALOG_STYLE), settings_(settings), registry_(registry) {
+SettingsWindow::SettingsWindow(wxWindow* parent, AppConfig& settings, const TargetRegistry& registry,
+                               HistoryUpkeep* upkeep)
+    : ThemedDialog(parent, _("Settings"), wxDEFAULT_DIALOG_STYLE),
+      settings_(settings),
+      registry_(registry),
+      upkeep_(upkeep) {
     auto* column = new wxBoxSizer(wxVERTICAL);
     buildGeneral(*column);
     buildAlarmSound(*column);
     buildCatalogue(*column);
+    buildHistory(*column);
     buildHostsAndServices(*column);
 
     auto* ok = new ThemedButton(this, wxID_OK, "OK");
@@ -210,6 +215,7 @@ void SettingsWindow::applyColours() {
     for (ThemedRadioButton* button : alarmModeButtons_) button->restyle();
     languageChoice_->restyle();
     scanPeriod_->restyle();
+    historyDays_->restyle();
 }
 
 void SettingsWindow::editCatalogue() {
@@ -233,6 +239,7 @@ void SettingsWindow::store() {
     settings_.setHideToTray(hideToTrayBox_->GetValue());
     settings_.setOsNotifications(notificationBox_->GetValue());
     settings_.setScanPeriod(scanPeriod_->value());
+    settings_.setHistoryDays(historyDays_->value());
     for (std::size_t mode = 0; mode < alarmModeButtons_.size(); ++mode) {
         if (alarmModeButtons_[mode]->GetValue()) {
             settings_.setAlarmMode(static_cast<int>(mode));

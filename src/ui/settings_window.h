@@ -1,6 +1,9 @@
 #pragma once
 
+#include <wx/timer.h>
+
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -9,11 +12,13 @@
 #include "ui/dialog_parts.h"
 
 class AppConfig;
+class HistoryUpkeep;
 class TargetRegistry;
 class wxSizer;
 
 namespace ui {
 
+class ThemedButton;
 class ThemedCheckBox;
 class ThemedChoice;
 class ThemedRadioButton;
@@ -22,11 +27,16 @@ class ThemedSpinCtrl;
 // The label under "SERVICE CATALOGUE": how many services the catalogue holds.
 wxString catalogueCountText(std::size_t services);
 
+// "Database size: 12.3 MB".
+wxString databaseSizeText(std::int64_t bytes);
+
 // The modal dialog of the general preferences. OK stores them in the settings; the
 // catalogue editor and the export and import commands are callables its owner gives.
 class SettingsWindow : public ThemedDialog {
 public:
-    SettingsWindow(wxWindow* parent, AppConfig& settings, const TargetRegistry& registry);
+    // Without `upkeep` the history section has nothing to compact.
+    SettingsWindow(wxWindow* parent, AppConfig& settings, const TargetRegistry& registry,
+                   HistoryUpkeep* upkeep = nullptr);
     ~SettingsWindow() override;
 
     // Runs the catalogue editor over the given parent; true when it changed the catalogue.
@@ -43,6 +53,9 @@ public:
     ThemedSpinCtrl* scanPeriodField() const { return scanPeriod_; }
     ThemedRadioButton* alarmModeButton(int mode) const { return alarmModeButtons_.at(static_cast<std::size_t>(mode)); }
     wxStaticText* catalogueCountLabel() const { return catalogueCount_; }
+    ThemedSpinCtrl* historyDaysField() const { return historyDays_; }
+    wxStaticText* databaseSizeLabel() const { return databaseSize_; }
+    ThemedButton* compactButton() const { return compactButton_; }
 
 private:
     wxPanel* addSection(wxSizer& column, const wxString& title);
@@ -53,6 +66,10 @@ private:
     void buildGeneral(wxSizer& column);
     void buildAlarmSound(wxSizer& column);
     void buildCatalogue(wxSizer& column);
+    void buildHistory(wxSizer& column);
+    void showDatabaseSize();
+    void compact();
+    void watchCompaction();
     void buildHostsAndServices(wxSizer& column);
     void fillFromSettings();
     void applyColours();
@@ -70,6 +87,12 @@ private:
     ThemedSpinCtrl* scanPeriod_ = nullptr;
     std::vector<ThemedRadioButton*> alarmModeButtons_;
     wxStaticText* catalogueCount_ = nullptr;
+    HistoryUpkeep* upkeep_ = nullptr;
+    ThemedSpinCtrl* historyDays_ = nullptr;
+    wxStaticText* databaseSize_ = nullptr;
+    ThemedButton* compactButton_ = nullptr;
+    wxTimer compactionTimer_;
+    unsigned compactionDoneAt_ = 0;
     std::function<bool(wxWindow*)> catalogueEditor_;
     std::function<void()> exportCallback_;
     std::function<void()> importCallback_;

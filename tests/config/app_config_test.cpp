@@ -60,6 +60,23 @@ TEST_F(AppConfigTest, LoadClampsScanPeriodAndAlarmMode) {
     }
 }
 
+TEST_F(AppConfigTest, HistoryDaysDefaultsToHalfAYearAndIsKeptInRange) {
+    EXPECT_EQ(loaded()->historyDays(), 180);
+    const struct {
+        const char* stored;
+        int want;
+    } cases[] = {{"0", 0}, {"1", 1}, {"30", 30}, {"3650", 3650}, {"3651", 3650}, {"-4", 0}, {"x", 180}};
+    for (const auto& c : cases) {
+        writeFile(std::string("[General]\nHistoryDays=") + c.stored + "\n");
+        EXPECT_EQ(loaded()->historyDays(), c.want) << c.stored;
+    }
+    auto config = loaded();
+    config->setHistoryDays(99999);
+    EXPECT_EQ(config->historyDays(), 3650);
+    config->setHistoryDays(45);
+    EXPECT_EQ(loaded()->historyDays(), 45);
+}
+
 TEST_F(AppConfigTest, NumbersBeyondThirtyTwoBitsTakeTheNearestEnd) {
     writeFile("[General]\nTheme=2147483648\nSaturation=-9999999999\n[Window]\nX=-3000000000\nY=0\n"
               "Width=5000000000\nHeight=600\n");

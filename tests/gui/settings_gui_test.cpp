@@ -21,6 +21,7 @@
 #include "config/app_config.h"
 #include "dialog_script.h"
 #include "i18n/languages.h"
+#include "retention/history_upkeep.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
 #include "support/program_runner.h"
@@ -226,6 +227,60 @@ TEST_F(SettingsTest, OkStoresEveryValueInTheSettingsFile) {
     EXPECT_EQ(stored->scanPeriod(), 125);
     EXPECT_EQ(stored->language(), "de");
     EXPECT_EQ(config->scanPeriod(), 125);
+}
+
+TEST_F(SettingsTest, HistoryDaysAreStoredOnOkAndCompactNowPrunesAtOnce) {
+    // A year of hourly results for alpha, up to the clock's now.
+    const std::int64_t now = clock.wallSeconds();
+    std::vector<ScanResult> year;
+    for (std::int64_t at = now - 365 * 86400; at <= now; at += 3600) {
+        ScanResult r;
+        r.hostname = "alpha";
+        r.serviceName = "ICMP Ping";
+        r.status = ProbeStatus::Available;
+        r.latencyMs = 9;
+        r.scannedAt = at;
+        year.push_back(r);
+    }
+    ASSERT_EQ(database->saveScanResults(year), year.size());
+    config->setHistoryDays(30);
+    HistoryUpkeep::Pace pace;
+    pace.firstRun = std::chrono::hours(1);
+    pace.breather = std::chrono::milliseconds(0);
+    HistoryUpkeep upkeep(database, home.databaseFile().string(), clock, pace);
+    upkeep.setHistoryDays(config->historyDays());
+    upkeep.start();
+
+    ui::SettingsWindow dialog(nullptr, *config, registry, &upkeep);
+    dialog.Show();
+    pump(200);
+    EXPECT_EQ(dialog.historyDaysField()->value(), 30);
+    EXPECT_EQ(dialog.historyDaysField()->minimum(), 0);
+    EXPECT_EQ(dialog.historyDaysField()->maximum(), 3650);
+    EXPECT_TRUE(dialog.databaseSizeLabel()->GetLabel().StartsWith("Database size: "));
+
+    click(*dialog.compactButton());
+    EXPECT_FALSE(dialog.compactButton()->IsEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return dialog.compactButton()->IsEnabled(); }, 60000));
+    EXPECT_TRUE(dialog.databaseSizeLabel()->GetLabel().StartsWith("Database size: "));
+    EXPECT_EQ(database->resultsSince("alpha", "ICMP Ping", 0, 100000).size(), 30u * 24u + 1u);
+
+    wxTextCtrl* field = dialog.historyDaysField()->textField();
+    click(*field);
+    field->SelectAll();
+    input.Text("45");
+    ASSERT_TRUE(pumpUntil([&] { return field->GetValue() == "45"; }));
+    EXPECT_EQ(config->historyDays(), 30) << "nothing is stored before OK";
+    click(*buttonLabelled(dialog, "OK"));
+    EXPECT_EQ(reloaded()->historyDays(), 45);
+    upkeep.stop();
+}
+
+TEST(DatabaseSizeText, ChoosesAUnitThatReads) {
+    EXPECT_EQ(ui::databaseSizeText(0), "Database size: 0 kB");
+    EXPECT_EQ(ui::databaseSizeText(300 * 1024), "Database size: 300 kB");
+    EXPECT_EQ(ui::databaseSizeText(5 * 1024 * 1024 + 300 * 1024), "Database size: 5.3 MB");
+    EXPECT_EQ(ui::databaseSizeText(std::int64_t{3} * 1024 * 1024 * 1024), "Database size: 3.00 GB");
 }
 
 TEST_F(SettingsTest, AScanPeriodOutsideTheLimitsIsStoredClamped) {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Bytes free for an ordinary user on the file system holding `path`; none when it
+// cannot be asked.
+std::optional<std::int64_t> freeDiskBytes(const std::string& path);
+
+// The size of a database file with its write-ahead log; 0 for a missing file.
+std::int64_t databaseFileBytes(const std::string& path);

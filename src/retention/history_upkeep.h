@@ -1,0 +1,95 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "base/clock.h"
+#include "config/app_config.h"
+
+class DatabaseManager;
+
+// Keeps the history to the chosen number of days and gives the freed space back to
+// the disk, on a thread of its own: soon after start, then every hour, and whenever
+// asked to compact. Every step holds the database only briefly, so results keep
+// being recorded meanwhile. A database that was made before incremental vacuum
+// existed here is rewritten once with it.
+class HistoryUpkeep {
+public:
+    struct Pace {
+        std::chrono::milliseconds firstRun{std::chrono::minutes(1)};
+        std::chrono::milliseconds period{std::chrono::hours(1)};
+        // Rows deleted and pages returned by one step; each grows while steps are
+        // quick and shrinks when one holds the database longer than the goal.
+        int batchRows = 1000;
+        int maxBatchRows = 4000;
+        int vacuumPages = 128;
+        int maxVacuumPages = 2048;
+        std::chrono::microseconds stepGoal{std::chrono::milliseconds(20)};
+        // Between two steps, so that a waiting writer gets the database first.
+        std::chrono::milliseconds breather{5};
+    };
+    struct Report {
+        bool ok = true;
+        std::int64_t rowsDeleted = 0;
+        std::int64_t pagesReturned = 0;
+        bool converted = false;
+        // The longest hold of the database by one step of each kind.
+        std::chrono::microseconds longestPruneStep{0};
+        std::chrono::microseconds longestVacuumStep{0};
+    };
+
+    HistoryUpkeep(std::shared_ptr<DatabaseManager> database, std::string path, const Clock& clock, Pace pace);
+    ~HistoryUpkeep();
+    HistoryUpkeep(const HistoryUpkeep&) = delete;
+    HistoryUpkeep& operator=(const HistoryUpkeep&) = delete;
+
+    // 0 keeps everything; other values are limited to 1..3650.
+    void setHistoryDays(int days);
+    int historyDays() const { return historyDays_; }
+
+    void start();
+    // Ends a run in progress after its current step and joins the thread.
+    void stop();
+    // A run as soon as the thread is free.
+    void compactNow();
+    bool busy() const { return busy_; }
+    // Runs finished since construction, on any thread.
+    unsigned finishedRuns() const { return finishedRuns_; }
+
+    const std::string& path() const { return path_; }
+    std::int64_t databaseBytes() const;
+
+    // One run on the calling thread: pruning, then the one-time conversion or the
+    // return of free pages. Not ok when a step failed; the next run tries again.
+    Report runOnce();
+
+private:
+    void run();
+    bool prune(Report& report);
+    bool convertOnce(Report& report);
+    bool returnFreePages(Report& report);
+    // Waits between two steps; false when stopping.
+    bool breathe();
+    bool stopping() const;
+
+    std::shared_ptr<DatabaseManager> database_;
+    std::string path_;
+    const Clock& clock_;
+    Pace pace_;
+    std::atomic<int> historyDays_{AppConfig::kDefaultHistoryDays};
+    std::atomic<bool> busy_{false};
+    std::atomic<unsigned> finishedRuns_{0};
+    bool conversionChecked_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    bool compactRequested_ = false;
+    std::thread thread_;
+};
