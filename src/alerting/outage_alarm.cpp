@@ -13,7 +13,8 @@ OutageAlarm::OutageAlarm(const AppConfig* config, AlarmOutputs* outputs, const C
     : config_(config), outputs_(outputs), clock_(clock) {}
 
 std::vector<OutageAlarm::Key> OutageAlarm::processResults(const std::vector<ScanResult>& results,
-                                                          const TargetSnapshot& targets) {
+                                                          const TargetSnapshot& targets,
+                                                          const std::vector<bool>& inOutage) {
     std::vector<Key> announcements;
     if (!config_ || results.empty()) return announcements;
 
@@ -31,7 +32,9 @@ std::vector<OutageAlarm::Key> OutageAlarm::processResults(const std::vector<Scan
         const Target* target = host == hosts_.end() ? nullptr : host->second.first;
         if (!target || !target->enabled) continue;
         Key key{result.hostname, result.serviceName};
-        if (result.status == ProbeStatus::Timeout) {
+        const auto index = static_cast<std::size_t>(&result - results.data());
+        const bool outage = index < inOutage.size() ? inOutage[index] : result.status == ProbeStatus::Timeout;
+        if (outage) {
             const auto start = outageStarts_.try_emplace(key, now).first;
             // A clock set back must not hold the announcement off until it catches up again.
             if (start->second > now) start->second = now;

@@ -31,9 +31,12 @@ public:
     OutageAlarm(const AppConfig* config, AlarmOutputs* outputs, const Clock& clock);
 
     // Feeds one batch taken from the scheduler; `targets` is the caller's current
-    // target list. Returns the services announced by this batch, in batch order.
-    // Targets are looked up by host name in an index built when the list changes.
-    std::vector<Key> processResults(const std::vector<ScanResult>& results, const TargetSnapshot& targets);
+    // target list. `inOutage`, when given, says per result whether it is an outage
+    // result (the outage rules' verdict); without it only time-outs are. Returns
+    // the services announced by this batch, in batch order. Targets are looked up
+    // by host name in an index built when the list changes.
+    std::vector<Key> processResults(const std::vector<ScanResult>& results, const TargetSnapshot& targets,
+                                    const std::vector<bool>& inOutage = {});
 
     bool hasResults() const { return hasResults_; }
     std::size_t outageCount() const { return outageStarts_.size(); }

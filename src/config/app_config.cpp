@@ -84,6 +84,10 @@ bool AppConfig::load() {
     selectedHost_ = readString(*file, "/General/SelectedHost");
     historyDays_ = toInt(std::clamp<long>(readLong(*file, "/General/HistoryDays", kDefaultHistoryDays), 0,
                                           kMaxHistoryDays));
+    outageOnRefused_ = readBool(*file, "/General/OutageOnRefused", false);
+    outageOnError_ = readBool(*file, "/General/OutageOnError", false);
+    confirmAfter_ = toInt(std::clamp<long>(readLong(*file, "/General/ConfirmAfter", 1), kMinConfirmAfter, kMaxConfirmAfter));
+    alertCommand_ = readString(*file, "/General/AlertCommand");
 
     long x = 0, y = 0, width = 0, height = 0;
     const bool complete = file->Read("/Window/X", &x) && file->Read("/Window/Y", &y) &&
@@ -117,6 +121,10 @@ bool AppConfig::save() {
     file->Write("/General/Adapter", wxString::FromUTF8(adapter_));
     file->Write("/General/SelectedHost", wxString::FromUTF8(selectedHost_));
     file->Write("/General/HistoryDays", static_cast<long>(historyDays_));
+    file->Write("/General/OutageOnRefused", outageOnRefused_);
+    file->Write("/General/OutageOnError", outageOnError_);
+    file->Write("/General/ConfirmAfter", static_cast<long>(confirmAfter_));
+    file->Write("/General/AlertCommand", wxString::FromUTF8(alertCommand_));
     if (hasWindowGeometry_) {
         file->Write("/Window/X", static_cast<long>(windowX_));
         file->Write("/Window/Y", static_cast<long>(windowY_));
@@ -144,6 +152,16 @@ void AppConfig::setScanPeriod(int seconds) { scanPeriod_ = std::clamp(seconds, k
 void AppConfig::setHideToTray(bool on) { hideToTray_ = on; save(); }
 void AppConfig::setOsNotifications(bool on) { osNotifications_ = on; save(); }
 void AppConfig::setAlarmMode(int mode) { alarmMode_ = mode; save(); }
+
+void AppConfig::setOutageOnRefused(bool on) { outageOnRefused_ = on; save(); }
+void AppConfig::setOutageOnError(bool on) { outageOnError_ = on; save(); }
+void AppConfig::setConfirmAfter(int checks) { confirmAfter_ = std::clamp(checks, kMinConfirmAfter, kMaxConfirmAfter); save(); }
+
+void AppConfig::setAlertCommand(const std::string& command) {
+    if (command == alertCommand_) return;
+    alertCommand_ = command;
+    save();
+}
 
 void AppConfig::setLanguage(const std::string& code) {
     if (code == language_) return;

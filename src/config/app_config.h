@@ -39,6 +39,12 @@ public:
     // Days of detailed history kept; 0 keeps everything.
     int historyDays() const { return historyDays_; }
 
+    // What counts as an outage and what is run when one starts or ends.
+    bool outageOnRefused() const { return outageOnRefused_; }
+    bool outageOnError() const { return outageOnError_; }
+    int confirmAfter() const { return confirmAfter_; }
+    const std::string& alertCommand() const { return alertCommand_; }
+
     void setTheme(int index);
     void setSaturation(int level);
     void setBloom(bool on);
@@ -58,6 +64,13 @@ public:
     static constexpr int kMaxScanPeriod = 600;
     static constexpr int kDefaultHistoryDays = 180;
     static constexpr int kMaxHistoryDays = 3650;
+
+    void setOutageOnRefused(bool on);
+    void setOutageOnError(bool on);
+    void setConfirmAfter(int checks);
+    void setAlertCommand(const std::string& command);
+    static constexpr int kMinConfirmAfter = 1;
+    static constexpr int kMaxConfirmAfter = 10;
 
 private:
     std::string path_;
@@ -79,4 +92,8 @@ private:
     bool windowMaximized_ = false;
     bool hasWindowGeometry_ = false;
     int historyDays_ = kDefaultHistoryDays;
+    bool outageOnRefused_ = false;
+    bool outageOnError_ = false;
+    int confirmAfter_ = 1;
+    std::string alertCommand_;
 };

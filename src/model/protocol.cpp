@@ -13,6 +13,16 @@ const char* protocolName(Protocol protocol) {
     return "Unknown";
 }
 
+const char* statusWord(ProbeStatus status) {
+    switch (status) {
+        case ProbeStatus::Available: return "available";
+        case ProbeStatus::Timeout: return "timeout";
+        case ProbeStatus::Refused: return "refused";
+        case ProbeStatus::Error: return "error";
+    }
+    return "error";
+}
+
 Protocol parseProtocol(const std::string& text) {
     for (Protocol p : {Protocol::ICMP, Protocol::TCP, Protocol::UDP, Protocol::HTTP, Protocol::HTTPS}) {
         if (text == protocolName(p)) return p;

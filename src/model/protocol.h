@@ -11,5 +11,8 @@ enum class ProbeStatus : std::uint8_t { Available = 0, Timeout = 1, Refused = 2,
 // "ICMP", "TCP", "UDP", "HTTP", "HTTPS"; "Unknown" for anything else.
 const char* protocolName(Protocol protocol);
 
+// "available", "timeout", "refused", "error": the words scripts and alert commands see.
+const char* statusWord(ProbeStatus status);
+
 // The protocol whose text is exactly `text`; throws std::invalid_argument otherwise.
 Protocol parseProtocol(const std::string& text);

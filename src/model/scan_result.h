@@ -15,4 +15,6 @@ struct ScanResult {
     std::int64_t latencyMs = -1;
     std::int64_t scannedAt = 0;
     std::string details;
+    // Why the probe did not find the service available, as the probe put it; empty otherwise.
+    std::string reason;
 };

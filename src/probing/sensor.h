@@ -14,7 +14,8 @@ struct ProbeResult {
     std::int64_t latencyMs = -1;  // milliseconds when available, else -1
     std::string details;          // "HTTP:<code>" for web probes, else empty
     // Why the service was not found available, in words for a person: the
-    // resolver's or the system's error, the TLS verification error. Never stored.
+    // resolver's or the system's error, the TLS verification error. Kept with the
+    // latest result of the service.
     std::string reason;
 };
 

@@ -316,8 +316,13 @@ ProbeResult ScanScheduler::callSensor(Sensor* sensor, const ScanJob& job) {
 ScanResult ScanScheduler::recordProbe(const ScanJob& job, ProbeResult probe) {
     const Target& target = *job.target;
     const Service& service = job.service;
-    log(LogLevel::Info, "Scan probe: %s / %s => status=%d latency=%lld ms", target.hostname.c_str(),
-        service.name.c_str(), static_cast<int>(probe.status), static_cast<long long>(probe.latencyMs));
+    if (probe.reason.empty())
+        log(LogLevel::Info, "Scan probe: %s / %s => status=%d latency=%lld ms", target.hostname.c_str(),
+            service.name.c_str(), static_cast<int>(probe.status), static_cast<long long>(probe.latencyMs));
+    else
+        log(LogLevel::Info, "Scan probe: %s / %s => status=%d latency=%lld ms: %s", target.hostname.c_str(),
+            service.name.c_str(), static_cast<int>(probe.status), static_cast<long long>(probe.latencyMs),
+            probe.reason.c_str());
 
     ScanResult result;
     result.hostname = target.hostname;
@@ -328,5 +333,6 @@ ScanResult ScanScheduler::recordProbe(const ScanJob& job, ProbeResult probe) {
     result.latencyMs = probe.latencyMs;
     result.scannedAt = job.queuedAt;
     result.details = std::move(probe.details);
+    result.reason = std::move(probe.reason);
     return result;
 }

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "model/outage_record.h"
 #include "model/scan_result.h"
 #include "model/service.h"
 #include "model/target.h"
@@ -127,6 +128,21 @@ public:
     // Returns at most `pages` free pages to the file system.
     UpkeepStep incrementalVacuumStep(int pages);
     std::int64_t freePageCount();
+
+    // The latest result of every service that has one, with its reason.
+    std::vector<ScanResult> latestResults();
+
+    // The outage table. `saveOutages` stores new records (id 0, which then receive
+    // their row) and updates the end and the failed checks of stored ones, all in one
+    // transaction; false when it failed, and then nothing changed.
+    bool saveOutages(std::vector<OutageRecord>& records);
+    std::vector<OutageRecord> openOutages();
+    // Outages still open or ended at `since` or later (0 or less: all), oldest first, or
+    // newest first and at most `limit` (0: no limit).
+    std::vector<OutageRecord> outageHistory(std::int64_t since, bool newestFirst, std::size_t limit);
+    // The newest outages of one service, newest first.
+    std::vector<OutageRecord> serviceOutages(const std::string& hostname, const std::string& serviceName,
+                                             std::size_t limit);
 
 private:
     // A prepared statement for `sql`, kept for the life of the connection; null

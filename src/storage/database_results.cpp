@@ -15,11 +15,12 @@ constexpr const char* kInsertHistory =
 // same time does.
 constexpr const char* kUpsertLatest =
     "INSERT INTO latest_scan_results "
-    "  (hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+    "  (hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details, reason) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
     "ON CONFLICT(hostname, svc_name) DO UPDATE SET "
     "  protocol = excluded.protocol, port = excluded.port, status = excluded.status, "
-    "  latency_ms = excluded.latency_ms, scanned_at = excluded.scanned_at, details = excluded.details "
+    "  latency_ms = excluded.latency_ms, scanned_at = excluded.scanned_at, details = excluded.details, "
+    "  reason = excluded.reason "
     "WHERE excluded.scanned_at >= latest_scan_results.scanned_at;";
 
 constexpr const char* kUpsertDaily =
@@ -53,6 +54,11 @@ void bindResult(SqliteStatement& statement, const ScanResult& result) {
     statement.bind(6, result.latencyMs);
     statement.bind(7, result.scannedAt);
     statement.bind(8, result.details);
+}
+
+void bindLatest(SqliteStatement& statement, const ScanResult& result) {
+    bindResult(statement, result);
+    statement.bind(9, result.reason);
 }
 
 std::int64_t flag(bool value) { return value ? 1 : 0; }
@@ -141,7 +147,7 @@ std::optional<DatabaseManager::WriteFailure> DatabaseManager::writeScanResults(s
     };
     static constexpr Write kWrites[] = {
         {kInsertHistory, "history insert prepare", "history insert", bindResult},
-        {kUpsertLatest, "latest upsert prepare", "latest upsert", bindResult},
+        {kUpsertLatest, "latest upsert prepare", "latest upsert", bindLatest},
         {kUpsertDaily, "rollup upsert prepare", "rollup upsert", bindDaily},
     };
     std::optional<WriteFailure> failure;

@@ -79,6 +79,20 @@ CREATE TABLE IF NOT EXISTS scan_daily (
   last_scanned_at   INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (hostname, svc_name, day)
 );
+CREATE TABLE IF NOT EXISTS outages (
+  id            INTEGER PRIMARY KEY AUTOINCREMENT,
+  hostname      TEXT NOT NULL,
+  svc_name      TEXT NOT NULL,
+  protocol      TEXT NOT NULL DEFAULT 'ICMP',
+  port          INTEGER NOT NULL DEFAULT 0,
+  started_at    INTEGER NOT NULL,
+  ended_at      INTEGER,
+  failed_checks INTEGER NOT NULL DEFAULT 0,
+  status        INTEGER NOT NULL DEFAULT 1,
+  reason        TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX IF NOT EXISTS idx_outages_started ON outages (started_at);
+CREATE INDEX IF NOT EXISTS idx_outages_service ON outages (hostname, svc_name, started_at);
 )SQL";
 
 // The uptime queries read every probe of a host since a moment; with the status in
@@ -96,6 +110,7 @@ constexpr const char* kAddedColumns[] = {
     "ALTER TABLE services ADD COLUMN http_expected_status INTEGER NOT NULL DEFAULT 200;",
     "ALTER TABLE target_services ADD COLUMN http_expected_status INTEGER NOT NULL DEFAULT 200;",
     "ALTER TABLE scan_results ADD COLUMN details TEXT NOT NULL DEFAULT '';",
+    "ALTER TABLE latest_scan_results ADD COLUMN reason TEXT NOT NULL DEFAULT '';",
 };
 
 constexpr const char* kBackfillLatest =

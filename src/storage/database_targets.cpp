@@ -40,6 +40,8 @@ constexpr const char* kRenameHistory =
     "UPDATE scan_results SET svc_name = :new WHERE svc_name = :old AND protocol = :proto AND port = :port;";
 constexpr const char* kRenameLatest =
     "UPDATE latest_scan_results SET svc_name = :new WHERE svc_name = :old AND protocol = :proto AND port = :port;";
+constexpr const char* kRenameOutages =
+    "UPDATE outages SET svc_name = :new WHERE svc_name = :old AND protocol = :proto AND port = :port;";
 constexpr const char* kRenameDaily = "UPDATE scan_daily SET svc_name = :new WHERE svc_name = :old;";
 // An override already under the new name gives way, as it does in memory.
 constexpr const char* kRenameOverrides =
@@ -297,11 +299,12 @@ bool DatabaseManager::updateService(const std::string& oldName, const Service& s
         const char* label;
         bool onRenameOnly;
     };
-    // Results are keyed by name, so a rename rewrites the history and both derived tables.
+    // Results are keyed by name, so a rename rewrites the history, both derived tables and the outages.
     static constexpr Step kSteps[] = {
         {kRenameCatalogueRow, "catalogue row", false}, {kRenameTargetServices, "target services", false},
         {kRenameHistory, "scan history", true},        {kRenameLatest, "latest results", true},
         {kRenameDaily, "daily rollup", true},          {kRenameOverrides, "probe overrides", true},
+        {kRenameOutages, "outages", true},
     };
     const char* failed = nullptr;
     for (const Step& step : kSteps) {

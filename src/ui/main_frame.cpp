@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "alerting/outage_alarm.h"
+#include "outages/outage_monitor.h"
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
@@ -53,6 +54,9 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
       clock_(clock),
       alarmOutputs_(std::make_unique<DesktopAlarmOutputs>(this)) {
     SetIcons(windowIcons());
+    if (config_)
+        outageMonitor_ = std::make_unique<OutageMonitor>(*config_, database_, alarmOutputs_.get(),
+                                                         OutageMonitor::Seams{&clock_, {}});
     sidebar_ = new Sidebar(this, config_, registry_, clock_);
     buildContent(std::move(adapterSource));
     auto* frameSizer = new wxBoxSizer(wxHORIZONTAL);
@@ -76,6 +80,7 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
 
 MainFrame::~MainFrame() {
     alarm_.reset();
+    outageMonitor_.reset();
     tray_.reset();
 }
 
@@ -124,7 +129,9 @@ int MainFrame::alarmTrayState() const {
 void MainFrame::onScanResults(wxCommandEvent&) {
     if (!scheduler_) return;
     const std::vector<ScanResult> results = scheduler_->takeResults();
-    alarm_->processResults(results, sidebar_->targets());
+    const std::vector<bool> inOutage =
+        outageMonitor_ ? outageMonitor_->processResults(results, sidebar_->targets()) : std::vector<bool>{};
+    alarm_->processResults(results, sidebar_->targets(), inOutage);
     tray_->noteAlarmState();
     targetView_->showResults(results);
 }

@@ -12,6 +12,7 @@ class Clock;
 class DatabaseManager;
 class HistoryUpkeep;
 class OutageAlarm;
+class OutageMonitor;
 class ScanScheduler;
 class TargetRegistry;
 
@@ -83,6 +84,7 @@ private:
     BottomBar* bottomBar_ = nullptr;
     std::unique_ptr<DesktopAlarmOutputs> alarmOutputs_;
     std::unique_ptr<OutageAlarm> alarm_;
+    std::unique_ptr<OutageMonitor> outageMonitor_;
     std::unique_ptr<TraySection> tray_;
     std::unique_ptr<HostsExchangeCommands> exchange_;
     std::unique_ptr<WindowGeometryKeeper> geometryKeeper_;

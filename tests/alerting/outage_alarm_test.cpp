@@ -266,3 +266,19 @@ TEST(OutageAlarmWithoutConfig, DecidesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(OutageAlarmTest, GivenVerdictsDecideWhichResultsAreOutageResults) {
+    // Refused counted by the outage rules; a time-out not yet confirmed does not sound.
+    const auto announced = alarm.processResults(
+        {result("alpha", "SSH", ProbeStatus::Refused), result("beta", "HTTP", ProbeStatus::Timeout)}, targets,
+        {true, false});
+    ASSERT_EQ(announced.size(), 1u);
+    EXPECT_EQ(announced.front(), (OutageAlarm::Key{"alpha", "SSH"}));
+    EXPECT_EQ(alarm.outageCount(), 1u);
+    alarm.processResults({result("alpha", "SSH", ProbeStatus::Refused)}, targets, {false});
+    EXPECT_EQ(alarm.outageCount(), 0u);
+}
+
+}  // namespace

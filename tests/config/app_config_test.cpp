@@ -257,3 +257,33 @@ TEST_F(AppConfigTest, SaveCreatesMissingConfigFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AppConfigTest, OutageSettingsDefaultToTheTimeOutOnlyRuleAndRoundTrip) {
+    auto defaults = loaded();
+    EXPECT_FALSE(defaults->outageOnRefused());
+    EXPECT_FALSE(defaults->outageOnError());
+    EXPECT_EQ(defaults->confirmAfter(), 1);
+    EXPECT_EQ(defaults->alertCommand(), "");
+
+    const std::pair<const char*, int> clamped[] = {{"0", 1}, {"-4", 1}, {"7", 7}, {"11", 10}, {"x", 1}};
+    for (const auto& [stored, expected] : clamped) {
+        writeFile(std::string("[General]\nConfirmAfter=") + stored + "\n");
+        EXPECT_EQ(loaded()->confirmAfter(), expected) << stored;
+    }
+
+    const std::string command = "mail -s \"$SKERRYWATCH_HOST\" ops@example.org < /dev/null";
+    defaults->setOutageOnRefused(true);
+    defaults->setOutageOnError(true);
+    defaults->setConfirmAfter(30);
+    defaults->setAlertCommand(command);
+    auto again = loaded();
+    EXPECT_TRUE(again->outageOnRefused());
+    EXPECT_TRUE(again->outageOnError());
+    EXPECT_EQ(again->confirmAfter(), 10);
+    EXPECT_EQ(again->alertCommand(), command);
+    EXPECT_NE(readFile(path).find("OutageOnRefused=1"), std::string::npos);
+}
+
+}  // namespace
