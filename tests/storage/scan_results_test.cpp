@@ -33,7 +33,7 @@ TEST_F(RecordingTest, OneResultWritesHistoryLatestAndTheDay) {
                        "FROM scan_results;"),
               (std::vector<std::vector<std::string>>{{"host", "Web", "TCP", "80", "0", "35", t(kToday + 100), "HTTP 200"}}));
     EXPECT_EQ(raw.rows("SELECT * FROM latest_scan_results;"),
-              (std::vector<std::vector<std::string>>{{"host", "Web", "TCP", "80", "0", "35", t(kToday + 100), "HTTP 200"}}));
+              (std::vector<std::vector<std::string>>{{"host", "Web", "TCP", "80", "0", "35", t(kToday + 100), "HTTP 200", ""}}));
     EXPECT_EQ(dailyRow(raw, 20000),
               (std::vector<std::string>{"1", "1", "0", "0", "0", "35", "35", "35", "1", t(kToday + 100), t(kToday + 100)}));
 }
