@@ -57,6 +57,10 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
     if (config_)
         outageMonitor_ = std::make_unique<OutageMonitor>(*config_, database_, alarmOutputs_.get(),
                                                          OutageMonitor::Seams{&clock_, {}});
+    // Given once, before any child exists, the font and text colour are inherited by
+    // every child; left unset, each paint asks the toolkit's style machinery again.
+    SetFont(GetFont());
+    SetForegroundColour(GetForegroundColour());
     sidebar_ = new Sidebar(this, config_, registry_, clock_);
     buildContent(std::move(adapterSource));
     auto* frameSizer = new wxBoxSizer(wxHORIZONTAL);

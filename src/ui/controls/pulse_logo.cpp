@@ -3,7 +3,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/fontutil.h>
 #include <wx/graphics.h>
-#include <wx/toplevel.h>
 
 #include <cmath>
 
@@ -23,7 +22,6 @@ namespace ui {
 namespace {
 
 constexpr int kMinimumHeight = 74;
-constexpr int kFrameMs = 33;
 constexpr const char* kWordMark = "QX";
 
 }  // namespace
@@ -32,7 +30,8 @@ PulseLogo::PulseLogo(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE,
               "panel"),
       timer_(this),
-      start_(std::chrono::steady_clock::now()) {
+      start_(std::chrono::steady_clock::now()),
+      gate_(*this, [this](int frameMs) { setPace(frameMs); }) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(-1, static_cast<int>(appearance::dip(this, kMinimumHeight))));
     SetCursor(wxCursor(wxCURSOR_HAND));
@@ -49,7 +48,8 @@ PulseLogo::PulseLogo(wxWindow* parent)
         hovered_ = false;
         event.Skip();
     });
-    timer_.Start(kFrameMs);
+    // Until the window tells otherwise, as if it were active and in view.
+    timer_.Start(kActiveFrameMs);
 }
 
 PulseLogo::~PulseLogo() { timer_.Stop(); }
@@ -58,20 +58,22 @@ double PulseLogo::elapsedSeconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
 }
 
-void PulseLogo::startAnimation() {
-    if (!timer_.IsRunning()) timer_.Start(kFrameMs);
-}
-
-bool PulseLogo::canBeSeen() const {
-    if (!IsShownOnScreen()) return false;
-    const auto* top = dynamic_cast<const wxTopLevelWindow*>(wxGetTopLevelParent(const_cast<PulseLogo*>(this)));
-    return !top || !top->IsIconized();
+void PulseLogo::setPace(int frameMs) {
+    if (frameMs <= 0) {
+        timer_.Stop();
+        return;
+    }
+    if (timer_.IsRunning() && timer_.GetInterval() == frameMs) return;
+    if (!timer_.IsRunning()) start_ = std::chrono::steady_clock::now();
+    timer_.Start(frameMs);
 }
 
 void PulseLogo::onShow(wxShowEvent& event) {
     if (event.IsShown()) {
+        // Shown before its window may be: the first tick corrects the pace.
         start_ = std::chrono::steady_clock::now();
-        startAnimation();
+        const int frameMs = gate_.frameMs();
+        timer_.Start(frameMs > 0 ? frameMs : kActiveFrameMs);
     } else {
         timer_.Stop();
     }
@@ -79,12 +81,11 @@ void PulseLogo::onShow(wxShowEvent& event) {
 }
 
 void PulseLogo::onTimer(wxTimerEvent&) {
-    // Hidden with a parent or minimised: nothing to animate until the next paint.
-    if (!canBeSeen()) {
-        timer_.Stop();
-        return;
-    }
-    Refresh(false);
+    // Out of sight: nothing to animate until the window shows it again.
+    const int frameMs = gate_.frameMs();
+    if (frameMs != timer_.GetInterval()) setPace(frameMs);
+    if (frameMs == 0) return;
+    RefreshRect(GetClientRect(), false);
 }
 
 void PulseLogo::onLeftDown(wxMouseEvent& event) {
@@ -108,10 +109,7 @@ const std::optional<TextOutline>& PulseLogo::outline(wxGraphicsContext& gc, doub
 void PulseLogo::onPaint(wxPaintEvent&) {
     // A paint after being restored or uncovered brings the animation back, from the
     // start of its cycle as when the widget itself is shown again.
-    if (!timer_.IsRunning() && canBeSeen()) {
-        start_ = std::chrono::steady_clock::now();
-        startAnimation();
-    }
+    if (!timer_.IsRunning()) setPace(gate_.frameMs());
 
     const auto& theme = appearance::themeForPainting();
     const wxColour background = GetParent() ? GetParent()->GetBackgroundColour() : GetBackgroundColour();

@@ -1,6 +1,8 @@
 # Lists, choices, value controls, sidebar and pager widgets, and the arithmetic they
 # paint and hit-test with.
 target_sources(skerrywatch_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/animation_gate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/animation_pace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cairo_glow_mask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cairo_text_outline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chevron_geometry.cpp
@@ -25,4 +27,5 @@ target_sources(skerrywatch_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/themed_separator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/themed_slider.cpp
   ${CMAKE_CURRENT_LIST_DIR}/themed_spin_ctrl.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/widget_paint.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/widget_paint.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/window_coverage_gtk.cpp)
