@@ -1,9 +1,11 @@
-// The real scheduler, database and sensor against 2,000 loopback hosts in a network
-// namespace made here (root only), with three services per host: an open TCP port,
-// a TCP port whose SYNs are dropped, and an answering UDP port; 10 % of the hosts
-// drop everything. The scan period is 60 s; the bench runs three passes and prints
-// how long each host really waited between its passes. Prints `name: value unit`
-// lines; asserts nothing. Takes about two and a half minutes.
+// The real scheduler, database and sensor against loopback hosts (2,000 unless the
+// first argument gives another count) in a network namespace made here (root only),
+// with three services per host: an open TCP port, a TCP port whose SYNs are dropped,
+// and an answering UDP port; 10 % of the hosts drop everything. The scan period is
+// 60 s; the bench runs three passes and prints how long each host really waited
+// between its passes, the process's threads, descriptors and CPU, and then the time
+// and CPU that nmap (the same endpoints) and fping (the same hosts) take. Prints
+// `name: value unit` lines; asserts nothing. Takes about two and a half minutes.
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,6 +13,7 @@
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <wx/init.h>
 
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -39,7 +43,8 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr int kHosts = 2000;
+constexpr int kDefaultHosts = 2000;
+int kHosts = kDefaultHosts;  // set once from the command line
 constexpr int kSilentEvery = 10;  // every tenth host drops everything
 constexpr std::uint16_t kOpenPort = 7001;
 constexpr std::uint16_t kDroppedPort = 7002;
@@ -83,6 +88,8 @@ int boundSocket(int type, std::uint16_t port) {
     where.sin_family = AF_INET;
     where.sin_port = htons(port);
     where.sin_addr.s_addr = htonl(INADDR_ANY);
+    // Every datagram tells which address it came to, so the answer leaves from it.
+    if (type == SOCK_DGRAM) ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) return -1;
     if (type == SOCK_STREAM && ::listen(fd, 4096) != 0) return -1;
     return fd;
@@ -119,15 +126,54 @@ private:
                     for (int client; (client = ::accept4(tcp_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(client);
                     continue;
                 }
-                for (;;) {
-                    sockaddr_in from{};
-                    socklen_t length = sizeof from;
-                    const ssize_t n = ::recvfrom(udp_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &length);
-                    if (n < 0) break;
-                    ::sendto(udp_, "pong", 4, 0, reinterpret_cast<sockaddr*>(&from), length);
+                while (answerOne(buffer, sizeof buffer)) {
                 }
             }
         }
+    }
+
+    // Answers one datagram from the address it was sent to: a probe's connected
+    // socket takes answers only from the address it asked.
+    bool answerOne(char* buffer, std::size_t size) {
+        sockaddr_in from{};
+        iovec data{buffer, size};
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
+        msghdr message{};
+        message.msg_name = &from;
+        message.msg_namelen = sizeof from;
+        message.msg_iov = &data;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        if (::recvmsg(udp_, &message, 0) < 0) return false;
+        in_pktinfo asked{};
+        bool known = false;
+        for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry)) {
+            if (entry->cmsg_level != IPPROTO_IP || entry->cmsg_type != IP_PKTINFO) continue;
+            std::memcpy(&asked, CMSG_DATA(entry), sizeof asked);
+            known = true;
+        }
+        char reply[] = "pong";
+        iovec answer{reply, 4};
+        alignas(cmsghdr) char replyControl[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+        msghdr out{};
+        out.msg_name = &from;
+        out.msg_namelen = sizeof from;
+        out.msg_iov = &answer;
+        out.msg_iovlen = 1;
+        if (known) {
+            out.msg_control = replyControl;
+            out.msg_controllen = sizeof replyControl;
+            cmsghdr* entry = CMSG_FIRSTHDR(&out);
+            entry->cmsg_level = IPPROTO_IP;
+            entry->cmsg_type = IP_PKTINFO;
+            entry->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+            in_pktinfo source{};
+            source.ipi_spec_dst = asked.ipi_addr;
+            std::memcpy(CMSG_DATA(entry), &source, sizeof source);
+        }
+        ::sendmsg(udp_, &out, 0);
+        return true;
     }
 
     int tcp_;
@@ -168,9 +214,51 @@ double secondsBetween(SteadyClock::time_point from, SteadyClock::time_point to) 
     return std::chrono::duration<double>(to - from).count();
 }
 
+double cpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int threadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+int openDescriptors() {
+    std::error_code ignored;
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd", ignored); it != std::filesystem::directory_iterator();
+         it.increment(ignored))
+        ++count;
+    return count;
+}
+
+// Runs a tool, prints its wall time and the CPU it and its children used.
+void timeTool(const char* name, const std::string& command) {
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const auto start = SteadyClock::now();
+    const int status = std::system((command + " >/dev/null 2>&1").c_str());
+    const double wall = secondsBetween(start, SteadyClock::now());
+    if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) == 127) {
+        std::fprintf(stderr, "scale_bench: %s could not be run\n", name);
+        return;
+    }
+    std::printf("%s_wall_time: %.1f s\n", name, wall);
+    std::printf("%s_cpu: %.2f s\n", name, cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) kHosts = std::atoi(argv[1]);
+    if (kHosts < 1 || kHosts > 60000) {
+        std::fprintf(stderr, "usage: scale_bench [HOSTS]  (1 to 60000, default %d)\n", kDefaultHosts);
+        return 2;
+    }
     // The settings file goes through the toolkit's base library.
     const wxInitializer toolkit;
     if (::geteuid() != 0) {
@@ -215,25 +303,33 @@ int main() {
     ScanScheduler::Seams seams;
     seams.registry = &registry;
     ScanScheduler scheduler(config, database, &watch, std::move(seams));
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     const auto started = SteadyClock::now();
     scheduler.start();
 
     // Passes start at 0, 60 and 120 s; the last one's probes end within seconds.
     std::map<std::string, std::set<std::int64_t>> passTimes;
     std::size_t results = 0;
+    std::map<std::string, std::map<int, int>> outcomes;  // service -> status -> results
     unsigned peakWorkers = 0;
+    int peakThreads = 0;
+    int peakDescriptors = 0;
     const auto end = started + std::chrono::seconds(kPeriodSeconds * (kPasses - 1) + 25);
     while (SteadyClock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         peakWorkers = std::max(peakWorkers, scheduler.liveWorkers());
+        peakThreads = std::max(peakThreads, threadsOfThisProcess());
+        peakDescriptors = std::max(peakDescriptors, openDescriptors());
         for (const ScanResult& result : scheduler.takeResults()) {
             passTimes[result.hostname].insert(result.scannedAt);
+            ++outcomes[result.serviceName][static_cast<int>(result.status)];
             ++results;
         }
     }
     const auto stopStart = SteadyClock::now();
     scheduler.stop();
     const double stopMs = secondsBetween(stopStart, SteadyClock::now()) * 1000;
+    const double cpuUsed = cpuSeconds(RUSAGE_SELF) - cpuBefore;
     for (const ScanResult& result : scheduler.takeResults()) passTimes[result.hostname].insert(result.scannedAt);
     database->close();
 
@@ -255,8 +351,14 @@ int main() {
     std::printf("scale_hosts: %d hosts\n", kHosts);
     std::printf("scale_silent_hosts: %d hosts\n", kHosts / kSilentEvery);
     std::printf("scale_results: %zu results\n", results);
+    for (const auto& [service, counts] : outcomes)
+        for (const auto& [status, count] : counts)
+            std::printf("scale_results_%s_status_%d: %d results\n", service.c_str(), status, count);
     std::printf("scale_base_workers: %u threads\n", scheduler.workerCount());
     std::printf("scale_peak_workers: %u threads\n", peakWorkers);
+    std::printf("scale_peak_process_threads: %d threads\n", peakThreads);
+    std::printf("scale_peak_open_descriptors: %d descriptors\n", peakDescriptors);
+    std::printf("scale_cpu_per_pass: %.2f s\n", cpuUsed / kPasses);
     if (!completions.empty()) std::printf("scale_first_pass_wall_time: %.1f s\n", secondsBetween(started, completions[0]));
     std::printf("scale_overrun_warnings: %d lines\n", warnings->overruns.load());
     std::printf("scale_set_period: %d s\n", kPeriodSeconds);
@@ -267,19 +369,16 @@ int main() {
     std::printf("scale_stop_during_probes: %.1f ms\n", stopMs);
     for (const auto& [period, host] : periods) std::printf("scale_period_%s: %.0f s\n", host.c_str(), period);
 
-    if (run("command -v nmap >/dev/null 2>&1")) {
-        const auto list = folder / "hosts.txt";
-        {
-            std::ofstream out(list);
-            for (int i = 0; i < kHosts; ++i) out << hostAddress(i) << '\n';
-        }
-        const auto nmapStart = SteadyClock::now();
-        const bool ok = run("nmap -sT -Pn -n -p T:" + std::to_string(kOpenPort) + "," + std::to_string(kDroppedPort) +
-                            ",U:" + std::to_string(kUdpPort) + " -sU -iL " + list.string() + " >/dev/null 2>&1");
-        if (ok) std::printf("nmap_same_endpoints_wall_time: %.1f s\n", secondsBetween(nmapStart, SteadyClock::now()));
-    } else {
-        std::fprintf(stderr, "scale_bench: nmap is not installed, so the same endpoints are not timed with it\n");
+    const auto list = folder / "hosts.txt";
+    {
+        std::ofstream out(list);
+        for (int i = 0; i < kHosts; ++i) out << hostAddress(i) << '\n';
     }
+    // The same three endpoints of every host, and an echo to every host, in this namespace.
+    timeTool("nmap_same_endpoints", "nmap -sT -sU -Pn -n --host-timeout 60s -p T:" + std::to_string(kOpenPort) + "," +
+                                        std::to_string(kDroppedPort) + ",U:" + std::to_string(kUdpPort) + " -iL " +
+                                        list.string());
+    timeTool("fping_same_hosts", "fping -q -r 0 -t 5000 -f " + list.string());
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return 0;
