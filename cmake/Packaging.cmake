@@ -24,6 +24,9 @@ install(FILES ${SW_PACKAGING_DIR}/copyright ${SW_PACKAGING_OUT}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${SW_PACKAGING_DIR}/org.skerrywatch.Skerrywatch.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# What lintian is told to accept, each with the reason.
+install(FILES ${SW_PACKAGING_DIR}/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME skerrywatch)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skerrywatch)

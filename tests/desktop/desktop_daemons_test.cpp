@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "storage/database_manager.h"
+#include "support/namespace_trial.h"
 #include "support/program_runner.h"
+#include "support/shell_quote.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ using namespace std::chrono_literals;
 using testsupport::commandOutput;
 using testsupport::ProgramRunner;
 using testsupport::readFile;
+using testsupport::shellQuoted;
 using testsupport::TempDir;
 using testsupport::TestHome;
 using testsupport::waitUntil;
@@ -54,7 +57,7 @@ public:
     void start(const std::string& command, const std::filesystem::path& output) {
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >'" + output.string() + "' 2>&1").c_str(),
+            ::execl("/bin/sh", "sh", "-c", ("exec " + command + " >" + shellQuoted(output.string()) + " 2>&1").c_str(),
                     static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -81,8 +84,8 @@ public:
         ::setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir / "bus").string()).c_str(), 1);
 
         const auto socket = dir / "pulse" / "native";
-        pulse_.start("env HOME='" + dir.string() + "' XDG_RUNTIME_DIR='" + (dir / "run").string() +
-                         "' pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no"
+        pulse_.start("env HOME=" + shellQuoted(dir.string()) + " XDG_RUNTIME_DIR=" + shellQuoted((dir / "run").string()) +
+                         " pulseaudio -n --daemonize=no --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no"
                          " -L 'module-native-protocol-unix socket=" + socket.string() + " auth-anonymous=1'"
                          " -L 'module-null-sink sink_name=alarm'",
                      dir / "pulse.log");
@@ -91,7 +94,7 @@ public:
             return "PulseAudio did not start: " + readFile(dir / "pulse.log");
         soundEvents_.start("pactl subscribe", dir / "sound-events.txt");
 
-        notifications_.start("dunst -config '" + (dir / "dunstrc").string() + "'", dir / "dunst.log");
+        notifications_.start("dunst -config " + shellQuoted((dir / "dunstrc").string()), dir / "dunst.log");
         if (!waitUntil([] { return std::system("dunstctl is-paused >/dev/null 2>&1") == 0; }, 10s))
             return "dunst did not start: " + readFile(dir / "dunst.log");
 
@@ -142,7 +145,7 @@ struct TrayPicture {
 TrayPicture readTray(const std::string& window, const std::filesystem::path& file) {
     TrayPicture seen;
     if (window.empty() ||
-        std::system(("timeout 5 import -silent -window " + window + " '" + file.string() + "' 2>/dev/null").c_str()) != 0)
+        std::system(("timeout 5 import -silent -window " + window + " " + shellQuoted(file.string()) + " 2>/dev/null").c_str()) != 0)
         return seen;
     std::ifstream in(file, std::ios::binary);
     std::string magic;
@@ -186,8 +189,8 @@ std::filesystem::path launcherWithDroppedPort(const TestHome& home) {
     std::ofstream(rules) << "table inet test {\n  chain out {\n    type filter hook output priority 0;\n"
                             "    tcp dport 9 drop\n  }\n}\n";
     const auto script = home.home() / "skerrywatch-in-namespace";
-    std::ofstream(script) << "#!/bin/sh\nexec unshare --net -- sh -c 'ip link set lo up && nft -f \"" << rules.string()
-                          << "\" && exec \"" SW_BINARY_DIR "/skerrywatch\"'\n";
+    std::ofstream(script) << "#!/bin/sh\nexec unshare --net -- sh -c 'ip link set lo up && nft -f \"$0\" && exec \"$1\"' "
+                          << shellQuoted(rules.string()) << ' ' << shellQuoted(SW_BINARY_DIR "/skerrywatch") << '\n';
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     return script;
 }
@@ -204,7 +207,7 @@ class DesktopDaemons : public ::testing::TestWithParam<int> {};
 // Mode 1 announces an outage once however long it lasts; mode 0 at every time-out.
 TEST_P(DesktopDaemons, TrayNotificationAndAlarmSoundFollowTheOutage) {
     const int alarmMode = GetParam();
-    if (::geteuid() != 0) GTEST_SKIP() << "the dropped port needs a network namespace with nftables (root)";
+    if (const auto& refusal = testsupport::networkNamespaceRefusal()) GTEST_SKIP() << *refusal;
     if (const auto tool = missingTool()) GTEST_SKIP() << *tool << " is missing (scripts/install-deps installs it)";
     DesktopSession session;
     if (const auto problem = session.start()) GTEST_SKIP() << "the desktop daemons could not start: " << *problem;

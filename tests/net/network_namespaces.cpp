@@ -62,10 +62,21 @@ bool runProgram(const std::vector<std::string>& argv, std::string* output)
 
 std::optional<std::string> NamespacePair::unavailableReason()
 {
-    if (::geteuid() != 0) return "network namespace tests need root";
     if (!findProgram("ip")) return "network namespace tests need the ip command (iproute2)";
     if (!findProgram("nft")) return "network namespace tests need the nft command (nftables)";
-    return std::nullopt;
+    // Tried once rather than assumed from the user: root in a chroot or a container
+    // may be refused too, and the refusal says why.
+    static const std::optional<std::string> refusal = []() -> std::optional<std::string> {
+        const std::string trial = "swprobe-" + std::to_string(::getpid()) + "-trial";
+        std::string output;
+        if (!runProgram({*findProgram("ip"), "netns", "add", trial}, &output)) {
+            while (!output.empty() && output.back() == '\n') output.pop_back();
+            return "no network namespace here: " + output;
+        }
+        runProgram({*findProgram("ip"), "netns", "delete", trial});
+        return std::nullopt;
+    }();
+    return refusal;
 }
 
 void NamespacePair::waitForCarrier(const std::string& space, const std::string& link)

@@ -19,8 +19,10 @@
 #include "scheduling/scan_scheduler.h"
 #include "storage/database_manager.h"
 #include "support/program_database.h"
+#include "support/namespace_trial.h"
 #include "support/program_runner.h"
 #include "support/row_count.h"
+#include "support/shell_quote.h"
 
 namespace {
 
@@ -163,9 +165,9 @@ TEST(ScanProgram, QuittingDuringASilentProbeEndsAtOnceAndRecordsNothingOfIt) {
 // The program runs in a network namespace of its own whose loopback drops every
 // SYN to one port, so the connect waits without an answer.
 TEST(ScanProgram, QuittingDuringADroppedConnectEndsAtOnceAndRecordsNothingOfIt) {
-    if (::geteuid() != 0) GTEST_SKIP() << "a network namespace with nftables rules needs root";
     for (const std::string tool : {"unshare", "nft", "ip"})
         if (testsupport::commandOutput("command -v " + tool).empty()) GTEST_SKIP() << tool << " is missing";
+    if (const auto& refusal = testsupport::networkNamespaceRefusal()) GTEST_SKIP() << *refusal;
     constexpr std::uint16_t kDroppedPort = 47001;
     testsupport::TestHome home;
     ASSERT_TRUE(prepareLoopbackTarget(home, {Service("dropped-tcp", Protocol::TCP, kDroppedPort)}));
@@ -174,8 +176,9 @@ TEST(ScanProgram, QuittingDuringADroppedConnectEndsAtOnceAndRecordsNothingOfIt) 
                             "    type filter hook input priority 0;\n    tcp dport "
                          << kDroppedPort << " drop\n  }\n}\n";
     const auto launcher = home.home() / "in-namespace.sh";
-    std::ofstream(launcher) << "#!/bin/sh\nexec unshare --net sh -c 'ip link set lo up && nft -f " << rules.string()
-                            << " && exec " << SW_BINARY_DIR << "/skerrywatch'\n";
+    std::ofstream(launcher) << "#!/bin/sh\nexec unshare --net sh -c 'ip link set lo up && nft -f \"$0\" && exec \"$1\"' "
+                            << testsupport::shellQuoted(rules.string()) << ' '
+                            << testsupport::shellQuoted(SW_BINARY_DIR "/skerrywatch") << '\n';
     std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
     testsupport::ProgramRunner program(home, launcher.string());
     expectQuittingCutsTheProbeShort(program, home, "dropped-tcp");

@@ -25,11 +25,10 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
 }
 
 TEST(FullDiskProgram, RecordingGoesOnOnceSpaceAllowsAndLosesOnlyWhatNeverFit) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs in a namespace of its own needs root";
     testsupport::TestHome home;
     std::filesystem::create_directories(home.dataDir());
     testsupport::PrivateTmpfs tmpfs(home.dataDir(), "4m");
-    ASSERT_TRUE(tmpfs.mounted()) << std::strerror(errno);
+    if (!tmpfs.mounted()) GTEST_SKIP() << "no private tmpfs here: " << tmpfs.refusal();
 
     // Twenty answering UDP services probed every second: a steady stream of results.
     std::vector<std::unique_ptr<probetest::UdpResponder>> responders;

@@ -13,10 +13,9 @@ using namespace storagetest;
 constexpr std::int64_t kToday = 20000 * 86400;
 
 TEST(FullDisk, ResultIsStoredAfterACheckpointWhenTheLogCannotGrow) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs in a namespace of its own needs root";
     testsupport::TempDir folder;
     testsupport::PrivateTmpfs tmpfs(folder.path(), "2m");
-    ASSERT_TRUE(tmpfs.mounted()) << std::strerror(errno);
+    if (!tmpfs.mounted()) GTEST_SKIP() << "no private tmpfs here: " << tmpfs.refusal();
     const auto path = folder.path() / "skerrywatch.db";
     DatabaseManager db;
     ASSERT_TRUE(db.open(path.string()));

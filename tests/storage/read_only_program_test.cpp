@@ -12,6 +12,7 @@
 #include "support/program_database.h"
 #include "support/program_runner.h"
 #include "support/row_count.h"
+#include "support/shell_quote.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string launcherFor(const testsupport::TestHome& home) {
     if (::chown(home.home().c_str(), kNobody, kNobody) != 0) return {};
     const auto script = home.home() / "as-nobody.sh";
     std::ofstream(script) << "#!/bin/sh\nexec setpriv --reuid=" << kNobody << " --regid=" << kNobody
-                          << " --clear-groups " SW_BINARY_DIR "/skerrywatch\n";
+                          << " --clear-groups " << testsupport::shellQuoted(SW_BINARY_DIR "/skerrywatch") << '\n';
     std::filesystem::permissions(script, std::filesystem::perms(0755));
     return script.string();
 }

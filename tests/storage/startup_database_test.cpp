@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "storage_test_support.h"
+#include "support/shell_quote.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ unsigned modeOf(const std::filesystem::path& path) {
 // nothing when this machine does not allow it.
 std::optional<std::string> networkNamespaceOptions() {
     if (!std::filesystem::exists("/usr/bin/unshare")) return std::nullopt;
-    if (::geteuid() == 0) return "--net";
+    // Tried, not assumed from the user: root in a chroot may be refused a namespace.
+    if (std::system("unshare --net true >/dev/null 2>&1") == 0) return "--net";
     if (std::system("unshare --user --map-root-user --net true >/dev/null 2>&1") == 0)
         return "--user --map-root-user --net";
     return std::nullopt;
@@ -35,7 +37,8 @@ std::optional<std::string> networkNamespaceOptions() {
 // down, so nothing leaves the machine.
 std::filesystem::path isolatedLauncher(const TestHome& home, const std::string& options) {
     const auto script = home.home() / "skerrywatch-offline";
-    std::ofstream(script) << "#!/bin/sh\nexec unshare " << options << " -- " << SW_BINARY_DIR "/skerrywatch" << "\n";
+    std::ofstream(script) << "#!/bin/sh\nexec unshare " << options << " -- "
+                          << testsupport::shellQuoted(SW_BINARY_DIR "/skerrywatch") << '\n';
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     return script;
 }

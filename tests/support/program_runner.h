@@ -123,6 +123,7 @@ public:
     // Starts the program; its standard output and error go to `outputFile()`.
     bool start(const std::string& outputName = "program-output.txt") {
         output_ = home_.home() / outputName;
+        exitStatus_.reset();
         std::vector<std::string> env = home_.environment();
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -154,8 +155,10 @@ public:
     pid_t pid() const { return pid_; }
     const std::filesystem::path& outputFile() const { return output_; }
 
-    bool waitForLog(const std::string& text, std::chrono::milliseconds timeout = kProgramStepBound) const {
-        return waitUntil([&] { return readFile(home_.logFile()).find(text) != std::string::npos; }, timeout);
+    // A program that has ended writes no more: the wait ends with it, not at the bound.
+    bool waitForLog(const std::string& text, std::chrono::milliseconds timeout = kProgramStepBound) {
+        const auto logged = [&] { return readFile(home_.logFile()).find(text) != std::string::npos; };
+        return waitUntil([&] { return logged() || ended(); }, timeout) && logged();
     }
 
     // Visible X windows that belong to the process.
@@ -168,40 +171,40 @@ public:
         return windows;
     }
 
-    bool waitForWindow(std::chrono::milliseconds timeout = kProgramStepBound) const {
-        return waitUntil([&] { return !visibleWindows().empty(); }, timeout);
+    bool waitForWindow(std::chrono::milliseconds timeout = kProgramStepBound) {
+        return waitUntil([&] { return !visibleWindows().empty() || ended(); }, timeout) && pid_ > 0;
     }
 
     // The exit status once the process has ended within `timeout`.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = kProgramStepBound) {
-        std::optional<int> status;
-        waitUntil(
-            [&] {
-                int raw = 0;
-                if (::waitpid(pid_, &raw, WNOHANG) == pid_) {
-                    status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-                    pid_ = -1;
-                    return true;
-                }
-                return false;
-            },
-            timeout);
-        return status;
+        waitUntil([&] { return ended(); }, timeout);
+        return exitStatus_;
     }
 
     // Asks the program to quit as a logout would, and waits for it.
     std::optional<int> terminate(std::chrono::milliseconds timeout = kProgramStepBound) {
-        if (pid_ <= 0) return std::nullopt;
+        if (pid_ <= 0) return exitStatus_;
         ::kill(pid_, SIGTERM);
         return waitForExit(timeout);
     }
 
 private:
+    // True once the process has ended (or never started); its status is kept.
+    bool ended() {
+        if (pid_ <= 0) return true;
+        int raw = 0;
+        if (::waitpid(pid_, &raw, WNOHANG) != pid_) return false;
+        exitStatus_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        pid_ = -1;
+        return true;
+    }
+
     const TestHome& home_;
     std::string executable_;
     std::vector<std::string> launcher_;
     std::filesystem::path output_;
     pid_t pid_ = -1;
+    std::optional<int> exitStatus_;
 };
 
 }  // namespace testsupport

@@ -1,8 +1,9 @@
 #pragma once
 
 // A small file system that a test can fill up: a tmpfs mounted in a mount
-// namespace of the calling thread's own (root only), and a file that takes its
-// free space.
+// namespace of the calling thread's own, and a file that takes its free space.
+// Whether the system allows that is found out by trying: root in a chroot, where /
+// is no mount point, is refused as a normal user is, and `refusal()` says why.
 
 #include <fcntl.h>
 #include <sched.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,8 +24,15 @@ class PrivateTmpfs {
 public:
     PrivateTmpfs(const std::filesystem::path& folder, const char* size) : folder_(folder) {
         const std::string options = std::string("size=") + size + ",mode=0700";
-        mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                   ::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0;
+        if (::unshare(CLONE_NEWNS) != 0)
+            refusal_ = "no mount namespace of its own: ";
+        else if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            refusal_ = "cannot keep mounts private (is / a mount point?): ";
+        else if (::mount("tmpfs", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+            refusal_ = "cannot mount a tmpfs: ";
+        else
+            mounted_ = true;
+        if (!mounted_) refusal_ += std::strerror(errno);
     }
     ~PrivateTmpfs() {
         if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
@@ -31,10 +40,12 @@ public:
     PrivateTmpfs(const PrivateTmpfs&) = delete;
     PrivateTmpfs& operator=(const PrivateTmpfs&) = delete;
     bool mounted() const { return mounted_; }
+    const std::string& refusal() const { return refusal_; }
 
 private:
     std::filesystem::path folder_;
     bool mounted_ = false;
+    std::string refusal_;
 };
 
 // A file that takes every free byte of its file system and gives some back on demand.

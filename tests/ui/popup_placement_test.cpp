@@ -36,6 +36,43 @@ TEST(PopupPlacement, AnchorPositionDecidesTheSide) {
     }
 }
 
+// A second display right of and below the first, so that every bound is off zero:
+// anchors exactly on the thirds and the half, a popup that fits exactly and one that
+// fits only without the gap, and anchors at the display's right and top edges.
+TEST(PopupPlacement, OnADisplayAwayFromTheOriginBoundariesCountAsTheRulesSay) {
+    const PixelRect display{2000, 300, 1200, 900};
+    const PixelRect reference{2100, 400, 900, 600};
+    struct Case {
+        const char* what;
+        PixelRect anchor;
+        PixelRect reference;
+        int width, height;
+        PopupSide side;
+        int x, y;
+    };
+    const Case cases[] = {
+        // fx = 300 / 900, not below a third: the middle, upper half, so below.
+        {"centre exactly at one third", {2350, 450, 100, 100}, reference, 300, 200, PopupSide::Below, 2250, 558},
+        {"centre exactly at two thirds", {2650, 450, 100, 100}, reference, 300, 200, PopupSide::Below, 2550, 558},
+        // cy - R.y = 300 = R.height / 2: the lower half, so above.
+        {"centre exactly at the half", {2500, 650, 100, 100}, reference, 300, 200, PopupSide::Above, 2400, 442},
+        // Room on the right: 3200 - 2200 - 8 = 992.
+        {"fits the right exactly", {2100, 450, 100, 100}, reference, 992, 200, PopupSide::Right, 2208, 400},
+        {"fits the right only without the gap", {2100, 450, 100, 100}, reference, 995, 200, PopupSide::Below, 2000,
+         558},
+        // No parent: its own rectangle, the middle and lower half; above lacks room.
+        {"at the right edge, x clamped", {3150, 300, 50, 40}, {3150, 300, 50, 40}, 300, 200, PopupSide::Below, 2900,
+         348},
+        {"at the top edge, y clamped", {2000, 300, 100, 60}, display, 300, 200, PopupSide::Right, 2108, 300},
+    };
+    for (const Case& c : cases) {
+        const ui::PopupPlacement p = ui::placePopup(c.anchor, c.reference, c.width, c.height, display, kGap);
+        EXPECT_EQ(p.side, c.side) << c.what;
+        EXPECT_EQ(p.x, c.x) << c.what;
+        EXPECT_EQ(p.y, c.y) << c.what;
+    }
+}
+
 TEST(PopupPlacement, ASideWithoutRoomGivesWayToTheNextInOrder) {
     // Left third, but a popup too wide for the right: the left is next.
     const PixelRect anchor{1100, 100, 300, 200};
