@@ -118,7 +118,7 @@ public:
 
     // Closes what dunst shows so that its history holds every notification.
     std::string notificationHistory() const {
-        std::system("dunstctl close-all >/dev/null 2>&1");
+        commandOutput("dunstctl close-all 2>/dev/null");
         return commandOutput("dunstctl history 2>/dev/null");
     }
 
