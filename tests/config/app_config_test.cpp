@@ -125,6 +125,36 @@ TEST_F(AppConfigTest, SymbolicLinkIsWrittenThroughToItsTarget) {
     EXPECT_EQ(loaded()->theme(), 4);
 }
 
+TEST_F(AppConfigTest, LinkToALinkIsFollowedFromEachLinksOwnFolder) {
+    // settings -> links/middle.conf -> ../dotfiles/skerrywatch.conf: the second link's
+    // target is relative to the links folder, not to the settings path's.
+    const auto dotfiles = dir.path() / "dotfiles";
+    const auto links = dir.path() / "links";
+    std::filesystem::create_directory(dotfiles);
+    std::filesystem::create_directory(links);
+    std::ofstream(dotfiles / "skerrywatch.conf") << "[General]\nTheme=1\n";
+    std::filesystem::create_symlink("../dotfiles/skerrywatch.conf", links / "middle.conf");
+    std::filesystem::create_symlink("links/middle.conf", path);
+    AppConfig config(path);
+    config.load();
+    EXPECT_EQ(config.theme(), 1);
+    config.setTheme(3);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_TRUE(std::filesystem::is_symlink(links / "middle.conf"));
+    EXPECT_NE(readFile(dotfiles / "skerrywatch.conf").find("Theme=3"), std::string::npos);
+    EXPECT_EQ(loaded()->theme(), 3);
+}
+
+// Any number but 0 is on, whatever the default.
+TEST_F(AppConfigTest, BooleansStoredAsOtherNumbersThanOneAreOn) {
+    writeFile("[General]\nBloom=2\nBoldBorders=0\nHideToTray=2\nOsNotifications=-1\n");
+    auto config = loaded();
+    EXPECT_TRUE(config->bloom());
+    EXPECT_FALSE(config->boldBorders());
+    EXPECT_TRUE(config->hideToTray());
+    EXPECT_TRUE(config->osNotifications());
+}
+
 TEST_F(AppConfigTest, ScanPeriodSetterClamps) {
     AppConfig config(path);
     config.setScanPeriod(10);

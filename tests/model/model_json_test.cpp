@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "i18n/languages.h"
+#include "model/json_numbers.h"
 #include "model/service.h"
 #include "model/target.h"
 
@@ -109,6 +110,22 @@ TEST(ServiceJson, NumbersOutOfRangeAreRefusedBeforeTheyAreNarrowed) {
               "Service 'Web' has an expected HTTP status out of range: 2147483648.");
 }
 
+// Numbers as a file holds them: the JSON reader gives a non-negative whole number as
+// unsigned and one with a point as a double, each a path of its own.
+TEST(JsonNumbers, NumbersReadFromTextKeepTheirBoundsAndDropTheirFraction) {
+    const std::pair<const char*, std::optional<std::int32_t>> int32Cases[] = {
+        {"2147483647", 2147483647},     {"2147483648", std::nullopt},  {"2147483647.0", 2147483647},
+        {"2147483648.0", std::nullopt}, {"200.7", 200},                {"-200.7", -200},
+        {"-2147483648.0", -2147483647 - 1}, {"-2147483649.0", std::nullopt}};
+    for (const auto& [text, expected] : int32Cases) EXPECT_EQ(int32FromJson(json::parse(text)), expected) << text;
+
+    // 2^64 itself no longer fits 64 bits; the largest double below it does.
+    const std::pair<const char*, std::optional<std::uint16_t>> portCases[] = {
+        {"18446744073709551616.0", std::nullopt}, {"18446744073709549568.0", 63488}, {"65535", 65535},
+        {"443.9", 443}};
+    for (const auto& [text, expected] : portCases) EXPECT_EQ(portFromJson(json::parse(text)), expected) << text;
+}
+
 TEST(TargetJson, NumbersOutOfRangeAreRefusedBeforeTheyAreNarrowed) {
     EXPECT_EQ(targetError({{"hostname", "h1"}, {"scanPeriod", 4294967297}}),
               "Target 'h1' has scanPeriod out of range: 4294967297.");
@@ -130,6 +147,7 @@ TEST(TargetJson, NumbersOutOfRangeAreRefusedBeforeTheyAreNarrowed) {
 TEST(TargetJson, ValidationAndOptionalMembers) {
     EXPECT_EQ(targetError({{"hostname", ""}}), "A target has an empty hostname.");
     EXPECT_EQ(targetError({{"hostname", "h1"}, {"scanPeriod", -5}}), "Target 'h1' has negative scanPeriod.");
+    EXPECT_EQ(targetError({{"hostname", "h1"}, {"scanPeriod", -1}}), "Target 'h1' has negative scanPeriod.");
     EXPECT_EQ(targetError({{"hostname", "h1"}, {"services", {{{"name", ""}, {"protocol", "TCP"}, {"port", 1}}}}}),
               "Service has an empty name.");
 

@@ -52,7 +52,10 @@ TEST(LoopbackAddress, OnlyAddressesThatStayOnTheMachine)
         {"127.0.0.1", true},        {"127.255.0.9", true},   {"::1", true},          {"[::1]", true},
         {"::ffff:127.0.0.2", true}, {"localhost", true},     {"LocalHost.", true},   {"db.localhost", true},
         {"128.0.0.1", false},       {"10.0.0.1", false},     {"::2", false},         {"::ffff:10.0.0.1", false},
-        {"localhost.example", false}, {"mylocalhost", false}, {"example.com", false}, {"", false}};
+        {"localhost.example", false}, {"mylocalhost", false}, {"example.com", false}, {"", false},
+        // A name with nothing before ".localhost", and IPv6 addresses whose last 32 bits
+        // merely spell 127.0.0.1 without the mapped-IPv4 prefix.
+        {".localhost", false},      {"::127.0.0.1", false},  {"2001:db8::7f00:1", false}};
     for (const auto& [address, loopback] : cases) EXPECT_EQ(net::isLoopbackAddress(address), loopback) << address;
 }
 
@@ -79,12 +82,38 @@ TEST(AdapterEnumeration, GatewayIsTheUsableDefaultRouteOfLowestMetricAndIpv4Befo
 {
     AdapterTree tree;
     tree.addInterface("eth0", 2, AdapterTree::kActive, "10.1.0.2");
-    tree.writeRoutes(routeLine("eth0", "10.1.0.9", 0, "0201") +  // a reject route
+    // A reject route, through a gateway and of the lowest metric: only its reject flag
+    // keeps it out.
+    tree.writeRoutes(routeLine("eth0", "10.1.0.9", 0, "0203") +
                      routeLine("eth0", "10.1.0.7", 600) + routeLine("eth0", "10.1.0.1", 100));
     tree.writeIpv6Routes(nettest::ipv6DefaultRouteLine("eth0"));
     const auto adapters = net::enumerateAdapters(tree.roots(), tree.addresses);
     ASSERT_EQ(adapters.size(), 1u);
     EXPECT_EQ(adapters[0].gateway, "10.1.0.1");
+}
+
+const net::AdapterInfo& adapterNamed(const std::vector<net::AdapterInfo>& adapters, const std::string& name)
+{
+    static const net::AdapterInfo none;
+    for (const net::AdapterInfo& adapter : adapters)
+        if (adapter.name == name) return adapter;
+    return none;
+}
+
+TEST(AdapterEnumeration, OfTwoDefaultRoutesWithOneMetricTheFirstWinsAndAnIpv6PrefixRouteIsNoDefault)
+{
+    AdapterTree tree;
+    tree.addInterface("eth0", 2, AdapterTree::kActive, "10.1.0.2");
+    tree.addInterface("eth1", 3, AdapterTree::kActive, "10.2.0.2");
+    tree.writeRoutes(routeLine("eth0", "10.1.0.1", 100) + routeLine("eth0", "10.1.0.7", 100));
+    // Destination :: with prefix length 64 (0x40): a route to a network, not the default.
+    tree.writeIpv6Routes("00000000000000000000000000000000 40 00000000000000000000000000000000 00 "
+                         "fe800000000000000000000000000001 00000400 00000002 00000000 00000003     eth1\n");
+    const auto adapters = net::enumerateAdapters(tree.roots(), tree.addresses);
+    ASSERT_EQ(adapters.size(), 2u);
+    EXPECT_EQ(adapterNamed(adapters, "eth0").gateway, "10.1.0.1");
+    EXPECT_EQ(adapterNamed(adapters, "eth1").name, "eth1");
+    EXPECT_EQ(adapterNamed(adapters, "eth1").gateway, "");
 }
 
 TEST(AdapterEnumeration, FillsTheRecordFromTheAddressListSysfsAndResolver)
@@ -161,6 +190,22 @@ TEST(AdapterEnumeration, ResolverStubIsReplacedByTheResolversOwnList)
     std::filesystem::remove(tree.roots().stubResolverServers);
     EXPECT_EQ(net::enumerateAdapters(tree.roots(), tree.addresses).at(0).dnsServers,
               std::vector<std::string>{"127.0.0.53"});
+
+    // A resolv.conf of real servers stays, whatever the resolver's own list says.
+    tree.writeResolver("nameserver 192.168.1.1\n");
+    tree.writeStubResolverServers("nameserver 10.0.0.1\n");
+    EXPECT_EQ(net::enumerateAdapters(tree.roots(), tree.addresses).at(0).dnsServers,
+              std::vector<std::string>{"192.168.1.1"});
+}
+
+TEST(AdapterEnumeration, ResolverFileGivesOnlyLiveNameserverLinesWithTheirZones)
+{
+    AdapterTree tree;
+    tree.addInterface("eth0", 2, AdapterTree::kActive, "10.0.0.2");
+    tree.writeResolver("#nameserver 10.9.9.7\n; nameserver 10.9.9.8\n# nameserver 10.9.9.9\n"
+                       "nameserver fe80::1%eth0\nnameserver 10.0.0.1\n");
+    EXPECT_EQ(net::enumerateAdapters(tree.roots(), tree.addresses).at(0).dnsServers,
+              (std::vector<std::string>{"fe80::1%eth0", "10.0.0.1"}));
 }
 
 TEST(AdapterFormat, LinkSpeedTexts)

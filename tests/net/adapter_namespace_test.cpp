@@ -16,6 +16,7 @@
 #include "net/resolver_file.h"
 #include "network_namespaces.h"
 #include "support/program_runner.h"
+#include "support/shell_quote.h"
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST_F(AdapterNamespaceTest, ProbeToolPrintsTheAdaptersOfItsNamespace)
 
     pair_->setClientLinkUp(false);
     command = NamespacePair::execIn(pair_->clientName());
-    command.insert(command.end(), {"/bin/sh", "-c", std::string(SW_PROBE_TOOL) + " --adapters; echo exit=$?"});
+    command.insert(command.end(), {"/bin/sh", "-c", testsupport::shellQuoted(SW_PROBE_TOOL) + " --adapters; echo exit=$?"});
     ASSERT_TRUE(probetest::runProgram(command, &output)) << output;
     EXPECT_EQ(output, "no active network adapter\nexit=1\n");
 }

@@ -86,7 +86,7 @@ TEST(TrafficRates, FormatRate)
     const std::pair<double, const char*> cases[] = {
         {0, "0.0 KB/s"},        {9.5, "9.5 KB/s"},      {10, "10 KB/s"},        {999, "999 KB/s"},
         {1000, "1.0 MB/s"},     {1234, "1.2 MB/s"},     {9999, "10.0 MB/s"},    {15000, "15 MB/s"},
-        {123456, "123 MB/s"}};
+        {10000, "10 MB/s"},     {123456, "123 MB/s"}};
     for (const auto& [rate, text] : cases) EXPECT_EQ(net::formatRate(rate), text) << rate;
 }
 
