@@ -121,6 +121,19 @@ TEST_F(OutageAlarmTest, AfterThreePeriodsModeUsesTheTargetsOwnPeriod) {
     EXPECT_TRUE(timeoutAnnounced());
 }
 
+// One second is a period of its own, not "no period": it does not fall back to the
+// global sixty seconds.
+TEST_F(OutageAlarmTest, AfterThreePeriodsModeKeepsATargetPeriodOfOneSecond) {
+    config.setAlarmMode(OutageAlarm::kAfterThreePeriods);
+    targets = {target("alpha", -1, 1)};
+    const std::int64_t first = clock.now;
+    EXPECT_FALSE(timeoutAnnounced());
+    clock.now = first + 2;
+    EXPECT_FALSE(timeoutAnnounced());
+    clock.now = first + 3;
+    EXPECT_TRUE(timeoutAnnounced());
+}
+
 TEST_F(OutageAlarmTest, RefusedAndErrorNeverAlarmAndEndTheOutage) {
     for (const ProbeStatus ending : {ProbeStatus::Refused, ProbeStatus::Error}) {
         EXPECT_TRUE(timeoutAnnounced());

@@ -137,6 +137,19 @@ TEST_F(StatisticsTest, WindowedUptimeEqualsACountOverTheHistoryWhereverTheWindow
     }
 }
 
+// The window's whole days and its part-day before them meet at midnight: a result
+// at that very second belongs to the day, and is counted once.
+TEST_F(StatisticsTest, AResultAtMidnightOfTheFirstWholeDayCountsOnce) {
+    const std::int64_t midnight = (kStart / 86400 + 1) * 86400;
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Timeout, 5, midnight - 50)));
+    ASSERT_TRUE(db->saveScanResult(result("host", "Web", ProbeStatus::Available, 5, midnight)));
+    ASSERT_TRUE(db->saveScanResult(result("host", "Ping", ProbeStatus::Available, 5, midnight + 3600)));
+    // Three results from 100 s before midnight, two of them available.
+    EXPECT_DOUBLE_EQ(db->hostUptime("host", midnight - 100), 2 * 100.0 / 3);
+    EXPECT_DOUBLE_EQ(db->hostUptime("host", midnight), 100.0);
+    EXPECT_DOUBLE_EQ(db->hostUptime("host", midnight + 1), 100.0);
+}
+
 TEST_F(StatisticsTest, AllTimeUptimeHoldsCountsBeyondThirtyTwoBits) {
     // Years of many services: more probes than a 32-bit count holds.
     RawDatabase raw(path());

@@ -47,6 +47,26 @@ TEST_F(RegistryTest, TargetChangesAreWrittenThrough) {
     EXPECT_TRUE(stored[0].services.empty());
 }
 
+// One past the end and -1 are no places in a list: nothing changes, in memory or stored.
+TEST_F(RegistryTest, IndicesJustOutsideTheListsChangeNothing) {
+    registry.addCatalogueService(service("Mail", Protocol::TCP, 25));
+    const int targetCount = static_cast<int>(registry.targets().size());
+    const int catalogueCount = static_cast<int>(registry.catalogue().size());
+    for (const int index : {targetCount, -1}) {
+        registry.removeTargetAt(index);
+        EXPECT_EQ(registry.targets().size(), 1u) << index;
+    }
+    for (const int index : {catalogueCount, -1}) {
+        EXPECT_FALSE(registry.updateCatalogueService(index, service("Other", Protocol::TCP, 26))) << index;
+        registry.removeCatalogueServiceAt(index);
+    }
+    ASSERT_EQ(registry.catalogue().size(), 3u);
+    EXPECT_EQ(registry.catalogue()[2].name, "Mail");
+    EXPECT_EQ(db->loadTargets().size(), 1u);
+    ASSERT_EQ(db->loadCatalogue().size(), 3u);
+    for (const Service& entry : db->loadCatalogue()) EXPECT_NE(entry.name, "Other");
+}
+
 TEST_F(RegistryTest, UpdatingAnUnknownTargetChangesNothingAnywhere) {
     registry.updateTarget(target("stranger"));
     EXPECT_EQ(registry.targets().size(), 1u);

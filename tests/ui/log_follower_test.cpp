@@ -65,6 +65,23 @@ TEST_F(LogFollowerTest, SmallAndExactlyTailSizedFilesAreReadWhole) {
     EXPECT_EQ(tail[1].substr(0, 7), "line 1.");
 }
 
+// The notice says that lines were left out: with exactly the tail's count none was.
+TEST_F(LogFollowerTest, ExactlyTheTailsCountOfLinesIsShownWithoutTheNotice) {
+    append(numbered(0, static_cast<int>(ui::LogFollower::kTailLines)));
+    ui::LogFollower exact(path(), kNotice);
+    const auto whole = exact.readTail();
+    ASSERT_EQ(whole.size(), ui::LogFollower::kTailLines);
+    EXPECT_EQ(whole.front(), "line 0\n");
+
+    append("one more\n");
+    ui::LogFollower over(path(), kNotice);
+    const auto tail = over.readTail();
+    ASSERT_EQ(tail.size(), ui::LogFollower::kTailLines + 1);
+    EXPECT_EQ(tail[0], kNotice);
+    EXPECT_EQ(tail[1], "line 1\n");
+    EXPECT_EQ(tail.back(), "one more\n");
+}
+
 TEST_F(LogFollowerTest, APollReturnsOnlyNewLinesAndHoldsAnUnfinishedOneForOnePoll) {
     append(numbered(0, 3));
     ui::LogFollower follower(path(), kNotice);
@@ -112,6 +129,17 @@ TEST_F(LogFollowerTest, ARotatedFileGivesItsLastLinesThenTheNewFileFromItsStart)
     EXPECT_EQ(follower.poll(), (std::vector<std::string>{"last of the old\n", "first of the new\n"}));
     append("second of the new\n");
     EXPECT_EQ(follower.poll(), (std::vector<std::string>{"second of the new\n"}));
+}
+
+// Nothing more comes to a rotated file, so its unfinished last line is given whole.
+TEST_F(LogFollowerTest, TheUnfinishedLastLineOfARotatedFileIsKept) {
+    append(numbered(0, 2));
+    ui::LogFollower follower(path(), kNotice);
+    follower.readTail();
+    append("cut short");
+    std::filesystem::rename(path(), path() + ".1");
+    append("first of the new\n");
+    EXPECT_EQ(follower.poll(), (std::vector<std::string>{"cut short\n", "first of the new\n"}));
 }
 
 TEST_F(LogFollowerTest, AFileThatAppearsLaterIsReadFromItsStart) {
