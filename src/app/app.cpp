@@ -4,7 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 
-#include <csignal>
+#include <cstdlib>
 #include <utility>
 
 #include "appearance/fonts.h"
@@ -24,6 +24,7 @@
 #include "ui/storage_warning.h"
 
 App::~App() {
+    quitSignals_.reset();
     historyUpkeep_.reset();
     scheduler_.reset();
     database_.reset();
@@ -32,15 +33,17 @@ App::~App() {
 }
 
 App::App() {
-    // A logout or `kill` ends the program as closing its window does. Installed before
-    // anything else, so that a signal during start-up cannot end the program outright;
-    // GLib runs the callback on the interface thread once a loop runs.
-    for (int signalNumber : {SIGTERM, SIGINT}) {
-        g_unix_signal_add(signalNumber, [](gpointer) -> gboolean {
-            wxGetApp().requestQuit();
-            return G_SOURCE_CONTINUE;
-        }, nullptr);
-    }
+    // A logout, a closed terminal or `kill` ends the program as closing its window does.
+    // Installed before anything else, so that a signal during start-up cannot end the
+    // program outright; GLib runs the quit on the interface thread once a loop runs.
+    quitSignals_ = std::make_unique<QuitSignals>(
+        [] {
+            g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer) -> gboolean {
+                wxGetApp().requestQuit();
+                return G_SOURCE_REMOVE;
+            }, nullptr, nullptr);
+        },
+        [this](int signalNumber) { endNow(signalNumber); }, kQuitPatience);
 }
 
 bool App::OnInit() {
@@ -94,6 +97,10 @@ int App::OnExit() {
         database_->setSaveFailureHandler(nullptr);
         database_->close();
     }
+    {
+        std::lock_guard lock(databaseForEndMutex_);
+        databaseForEnd_.reset();
+    }
     log(LogLevel::Info, "Skerrywatch stopped");
     return wxApp::OnExit();
 }
@@ -121,6 +128,10 @@ void App::openDatabase() {
     ensureDirectory(userDataDirectory(), 0700);
     const std::string path = databasePath();
     database_ = std::make_shared<DatabaseManager>();
+    {
+        std::lock_guard lock(databaseForEndMutex_);
+        databaseForEnd_ = database_;
+    }
     targetRegistry_ = &TargetRegistry::instance();
     if (!database_->open(path)) {
         log(LogLevel::Error, "database could not be opened: %s", database_->lastError().c_str());
@@ -138,6 +149,7 @@ void App::openDatabase() {
 }
 
 void App::requestQuit() {
+    quitSignals_->acted();
     quitRequested_ = true;
     finishQuit();
 }
@@ -158,6 +170,20 @@ void App::finishQuit() {
     else ExitMainLoop();
     // Window deletion happens at idle time; a signal brings no event that starts it.
     wxWakeUpIdle();
+}
+
+void App::endNow(int signalNumber) {
+    // Called on the signal thread while the interface thread may be stuck anywhere:
+    // only the database is closed, as far as its lock allows, and the process ends.
+    std::shared_ptr<DatabaseManager> database;
+    {
+        std::lock_guard lock(databaseForEndMutex_);
+        database = databaseForEnd_;
+    }
+    if (database && !database->closeWithin(kCloseAtEndPatience))
+        log(LogLevel::Warn, "The database was busy and is left to recover at the next start");
+    log(LogLevel::Info, "Skerrywatch ended by signal %d", signalNumber);
+    std::_Exit(128 + signalNumber);
 }
 
 bool App::endModalLoops() {

@@ -3,8 +3,11 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
+#include <chrono>
 #include <memory>
+#include <mutex>
 
+#include "app/quit_signals.h"
 #include "appearance/theme_registry.h"
 #include "instance/single_instance_guard.h"
 #include "retention/history_upkeep.h"
@@ -31,13 +34,24 @@ private:
     static std::string databasePath();
     void requestQuit();
     void finishQuit();
+    // Ends the process at once, with the database closed as far as it can be.
+    [[noreturn]] void endNow(int signalNumber);
     // Ends every open modal dialog; true while a modal loop is still running.
     bool endModalLoops();
 
+    // How long a quit asked for by a signal may wait for the interface thread, and how
+    // long the end that follows waits for the database.
+    static constexpr std::chrono::milliseconds kQuitPatience{10000};
+    static constexpr std::chrono::milliseconds kCloseAtEndPatience{500};
+
+    std::unique_ptr<QuitSignals> quitSignals_;
     std::unique_ptr<appearance::ThemeRegistry> themeRegistry_;
     std::unique_ptr<SingleInstanceGuard> instanceGuard_;
     std::shared_ptr<AppConfig> settings_;
     std::shared_ptr<DatabaseManager> database_;
+    // The same database for the signal thread, which must not touch `database_`.
+    std::mutex databaseForEndMutex_;
+    std::shared_ptr<DatabaseManager> databaseForEnd_;
     TargetRegistry* targetRegistry_ = nullptr;
     // Weak: the toolkit destroys the frame when the user closes it.
     wxWeakRef<ui::MainFrame> mainFrame_;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "logging/logger.h"
 #include "storage/sqlite_statement.h"
@@ -115,6 +116,17 @@ void DatabaseManager::close() {
     sqlite3_close(db_);
     db_ = nullptr;
     log(LogLevel::Info, "Database closed");
+}
+
+bool DatabaseManager::closeWithin(std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (!mutex_.try_lock()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::lock_guard lock(mutex_, std::adopt_lock);
+    close();
+    return true;
 }
 
 bool DatabaseManager::isOpen() const {

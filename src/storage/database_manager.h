@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -44,6 +45,9 @@ public:
     // Connection, schema and seeding.
     bool open(const std::string& path);
     void close();
+    // Closes the connection unless another thread holds it for longer than `patience`;
+    // false then, and the connection stays as it is. For a process that must end now.
+    bool closeWithin(std::chrono::milliseconds patience);
     bool isOpen() const;
     std::string lastError() const;
     bool exec(const std::string& sql);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+
+#include <cstring>
 
 #include "model/target.h"
 #include "storage/database_manager.h"
@@ -142,6 +146,86 @@ TEST(Startup, ASignalWhileStartUpShowsItsMessageEndsItInOrder) {
     ASSERT_TRUE(refusedExit.has_value());
     EXPECT_NE(*refusedExit, 128 + SIGTERM) << "ended by the signal itself instead of closing its message";
     EXPECT_EQ(first.terminate(), 0);
+}
+
+// SIGHUP, as a closed terminal or a logout sends it, quits as SIGTERM does: while the
+// program runs, while it starts and while it brings an older database up to date.
+TEST(Startup, AHangUpSignalQuitsCleanlyAtEveryStage) {
+    const struct {
+        const char* stage;
+        const char* sendAt;  // the log text after which the signal is sent
+        bool olderDatabase;
+    } cases[] = {
+        {"idle", "Skerrywatch started", false},
+        {"start-up", "Database opened", false},
+        {"migration", "Backfilling latest_scan_results from scan history", true},
+    };
+    for (const auto& c : cases) {
+        TestHome home;
+        seedLoopbackTarget(home);
+        if (c.olderDatabase) {
+            // A history without its derived tables, large enough that filling them takes a while.
+            DatabaseManager database;
+            ASSERT_TRUE(database.open(home.databaseFile().string()));
+            ASSERT_TRUE(database.exec(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                "INSERT INTO scan_results (hostname, svc_name, protocol, port, status, latency_ms, scanned_at) "
+                "SELECT '127.0.0.1', 'Closed port', 'TCP', 9, i % 4, i % 50, 1700000000 + i * 60 FROM n;"));
+            ASSERT_TRUE(database.exec("DELETE FROM latest_scan_results; DELETE FROM scan_daily;"));
+        }
+        ProgramRunner program(home);
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog(c.sendAt)) << c.stage << ": " << readFile(program.outputFile());
+        ::kill(program.pid(), SIGHUP);
+        const auto exitCode = program.waitForExit();
+        ASSERT_TRUE(exitCode.has_value()) << c.stage;
+        EXPECT_EQ(*exitCode, 0) << c.stage << ": " << readFile(program.outputFile());
+        const std::string logged = readFile(home.logFile());
+        EXPECT_NE(logged.find("Signal 1 received: quitting"), std::string::npos) << c.stage << ": " << logged;
+        EXPECT_NE(logged.find("Database closed"), std::string::npos) << c.stage << ": " << logged;
+        EXPECT_NE(logged.find("Skerrywatch stopped"), std::string::npos) << c.stage << ": " << logged;
+        if (c.olderDatabase) {
+            DatabaseManager database;
+            ASSERT_TRUE(database.open(home.databaseFile().string()));
+            EXPECT_FALSE(database.tableIsEmpty("scan_daily")) << "the migration was finished before the quit";
+        }
+    }
+}
+
+// The interface thread held still from outside (a tracer stops that one thread): the
+// signal is still seen, and the process ends within the patience of 10 s, and at once
+// at a second signal, with the database closed either way.
+TEST(Startup, ASignalEndsTheProgramEvenWhenTheInterfaceThreadIsStuck) {
+    for (const bool second : {false, true}) {
+        TestHome home;
+        seedLoopbackTarget(home);
+        ProgramRunner program(home);
+        ASSERT_TRUE(program.start());
+        ASSERT_TRUE(program.waitForLog("Skerrywatch started")) << readFile(program.outputFile());
+        if (::ptrace(PTRACE_SEIZE, program.pid(), nullptr, nullptr) != 0)
+            GTEST_SKIP() << "this machine does not let a test hold a thread of its child: " << std::strerror(errno);
+        ASSERT_EQ(::ptrace(PTRACE_INTERRUPT, program.pid(), nullptr, nullptr), 0);
+        int stopped = 0;
+        ASSERT_EQ(::waitpid(program.pid(), &stopped, __WALL), program.pid());
+        ASSERT_TRUE(WIFSTOPPED(stopped));
+
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(program.pid(), SIGTERM);
+        if (second) {
+            ASSERT_TRUE(program.waitForLog("Signal 15 received: quitting"));
+            ::kill(program.pid(), SIGINT);
+        }
+        const auto exitCode = program.waitForExit(30s);
+        const auto took = std::chrono::steady_clock::now() - sent;
+        ASSERT_TRUE(exitCode.has_value()) << "the program still runs";
+        EXPECT_EQ(*exitCode, 128 + (second ? SIGINT : SIGTERM));
+        EXPECT_LT(took, 11s);
+        const std::string logged = readFile(home.logFile());
+        EXPECT_NE(logged.find("Database closed"), std::string::npos) << logged;
+        EXPECT_NE(logged.find(second ? "Signal 2 received again: ending at once" : "did not begin within 10000 ms"),
+                  std::string::npos)
+            << logged;
+    }
 }
 
 }  // namespace
