@@ -1,13 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <thread>
 
 #include "loopback_servers.h"
 #include "probing/sensor.h"
+#include "support/program_runner.h"
 
 namespace {
 
+using namespace std::chrono_literals;
 using probetest::ScriptedTcpServer;
+
+// Runs a probe on a thread of its own and gives its result once it has returned
+// within `bound`. A probe that never returns ends the run with a message here, not
+// at ctest's time-out many minutes later.
+ProbeResult probeWithin(std::chrono::milliseconds bound, const std::function<ProbeResult()>& probe)
+{
+    auto running = std::async(std::launch::async, probe);
+    if (running.wait_for(bound) != std::future_status::ready) {
+        ADD_FAILURE() << "the probe did not return within " << bound.count() << " ms";
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
+    return running.get();
+}
 
 struct AnswerCase {
     const char* name;
@@ -102,12 +124,49 @@ TEST_P(EndlessServerTest, ProbeReturnsWithinItsBound)
     constexpr std::int32_t kTimeoutMs = 400;
     ScriptedTcpServer server("127.0.0.1", GetParam().behaviour);
     const auto started = std::chrono::steady_clock::now();
-    const ProbeResult result = createSensor()->probeHttp("127.0.0.1", server.port(), 200, kTimeoutMs);
+    const ProbeResult result =
+        probeWithin(60s, [&] { return createSensor()->probeHttp("127.0.0.1", server.port(), 200, kTimeoutMs); });
     const auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(result.status, GetParam().status);
     EXPECT_EQ(result.details, GetParam().details);
     // Generous slack: this guards against a probe that hangs, not against a slow one.
     EXPECT_LT(elapsed, std::chrono::milliseconds(2 * kTimeoutMs + 1500));
+}
+
+// Each byte of a trickle ends a wait, so only the whole-probe bound, twice the time-out,
+// ends the probe: long enough a time-out that twice and four times it lie far apart.
+TEST(HttpProbe, APeerThatKeepsTricklingIsCutOffAtTwiceTheTimeOut)
+{
+    constexpr std::int32_t kTimeoutMs = 2000;
+    ScriptedTcpServer server("127.0.0.1", probetest::streamWithoutEnd("HTTP/1.1 200", "x", 50));
+    const auto started = std::chrono::steady_clock::now();
+    const ProbeResult result =
+        probeWithin(60s, [&] { return createSensor()->probeHttp("127.0.0.1", server.port(), 200, kTimeoutMs); });
+    EXPECT_EQ(result.status, ProbeStatus::Error);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2 * kTimeoutMs + 1500));
+}
+
+// The same trickle never lets a wait run out, so an interrupt must be seen inside the
+// waits: the stopped probe comes back at once, not at its bound.
+TEST(HttpProbe, AnInterruptEndsAProbeOfAPeerThatKeepsTricklingAtOnce)
+{
+    std::atomic<bool> answering{false};
+    const auto trickle = probetest::streamWithoutEnd("HTTP/1.1 200", "x", 20);
+    ScriptedTcpServer server("127.0.0.1", [&](int fd, const std::atomic<bool>& stopping) {
+        answering = true;
+        trickle(fd, stopping);
+    });
+    const auto sensor = createSensor();
+    std::atomic<bool> returned{false};
+    std::thread probe([&] {
+        probeWithin(60s, [&] { return sensor->probeHttp("127.0.0.1", server.port(), 200, 10000); });
+        returned = true;
+    });
+    EXPECT_TRUE(testsupport::waitUntil([&] { return answering.load(); }, 20s));
+    sensor->interruptProbes();
+    // About 100 ms when idle; the margin is for a loaded machine, far below the 20 s bound.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return returned.load(); }, 2s));
+    probe.join();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -63,6 +63,27 @@ TEST(JobBoard, AHostStaysBusyUntilItsLastJobIsCompletedAndTheLastOfAllEndsTheBur
     EXPECT_EQ(board.add(jobsOf("a", {1})), 0u);
 }
 
+// The writer may record a result before its worker lets go of the host; until the
+// worker does, no other probe of that host may start, whatever is added meanwhile.
+TEST(JobBoard, AHostWhoseProbeStillRunsGetsNoSecondProbeWhenItsResultIsRecordedFirst) {
+    JobBoard board;
+    board.add(jobsOf("a", {1}));
+    ASSERT_EQ(taken(board), "a:1");
+    EXPECT_TRUE(board.complete("a"));
+    board.add(jobsOf("a", {2}));
+    EXPECT_EQ(taken(board), "none") << "a:1 still runs";
+    board.release("a");
+    EXPECT_EQ(taken(board), "a:2");
+
+    board.add(jobsOf("b", {1, 2}));
+    ASSERT_EQ(taken(board), "b:1");
+    EXPECT_FALSE(board.complete("b"));
+    board.add(jobsOf("b", {3}));
+    EXPECT_EQ(taken(board), "none") << "b:1 still runs";
+    board.release("b");
+    EXPECT_EQ(taken(board), "b:2");
+}
+
 TEST(JobBoard, JobsFinishingAfterAClearChangeNothing) {
     JobBoard board;
     board.add(jobsOf("a", {1, 2}));

@@ -146,6 +146,53 @@ TEST_F(ScanSchedulerTest, PoolGrowsWhileProbesWaitOnSilentHostsAndShrinksBackWhe
     EXPECT_EQ(testsupport::LogCapture::process().count("Scan scheduler started with 4 probe workers"), 1);
 }
 
+// A new pass while every worker waits inside a probe is taken up at once, not after
+// those probes end.
+TEST_F(ScanSchedulerTest, ANewPassIsProbedWhileEveryWorkerIsStuckInAProbe) {
+    ScanScheduler::Seams chosen = seams();
+    chosen.workerCount = 4;
+    chosen.idleWorkerLifetime = 200ms;
+    startScheduler(std::move(chosen));
+    // A first pass that answers at once leaves the four base workers waiting for jobs
+    // and no extra one.
+    for (const std::string host : {"warm-0", "warm-1", "warm-2", "warm-3"})
+        registry.addTarget(target(host, {tcp("ssh", 22)}));
+    ASSERT_EQ(collect(4).size(), 4u);
+    ASSERT_TRUE(waitUntil([&] { return scheduler->liveWorkers() == 4; }, 5s)) << scheduler->liveWorkers();
+    // Then every one of them gets stuck in a probe.
+    for (const std::string host : {"stuck-0", "stuck-1", "stuck-2", "stuck-3"}) {
+        sensor->script(host, {ProbeStatus::Timeout, 3s});
+        registry.addTarget(target(host, {tcp("ssh", 22)}));
+    }
+    ASSERT_TRUE(waitUntil([&] { return sensor->running() == 4; }, 5s)) << sensor->running();
+    ASSERT_EQ(scheduler->liveWorkers(), 4u);
+    for (const std::string host : {"late-0", "late-1", "late-2", "late-3"}) {
+        sensor->script(host, {ProbeStatus::Timeout, 1500ms});
+        registry.addTarget(target(host, {tcp("ssh", 22)}));
+    }
+    EXPECT_TRUE(waitUntil([&] { return sensor->running() == 8; }, 1500ms)) << sensor->running();
+    EXPECT_EQ(collect(8).size(), 8u);
+}
+
+// Once the extra workers have left, the pool grows again for the next silent hosts.
+TEST_F(ScanSchedulerTest, PoolGrowsAgainAfterItHasShrunk) {
+    addHosts(8, {tcp("ssh", 22)}, {ProbeStatus::Timeout, 400ms});
+    ScanScheduler::Seams chosen = seams();
+    chosen.workerCount = 2;
+    chosen.idleWorkerLifetime = 200ms;
+    startScheduler(std::move(chosen));
+    ASSERT_EQ(collect(8).size(), 8u);
+    ASSERT_TRUE(waitUntil([&] { return scheduler->liveWorkers() == 2; }, 5s)) << scheduler->liveWorkers();
+
+    for (int i = 0; i < 8; ++i) {
+        const std::string host = "again-" + std::to_string(i);
+        sensor->script(host, {ProbeStatus::Timeout, 3s});
+        registry.addTarget(target(host, {tcp("ssh", 22)}));
+    }
+    EXPECT_TRUE(waitUntil([&] { return sensor->running() == 8; }, 2500ms)) << sensor->running();
+    EXPECT_EQ(collect(8).size(), 8u);
+}
+
 TEST_F(ScanSchedulerTest, PoolStopsGrowingAtItsCap) {
     addHosts(30, {tcp("ssh", 22)}, {ProbeStatus::Timeout, 300ms});
     ScanScheduler::Seams chosen = seams();
@@ -326,6 +373,17 @@ TEST_F(ScanSchedulerTest, OneResultsReadyNotificationPerBurstUntilTaken) {
     EXPECT_EQ(sink.ready, 2);
     EXPECT_EQ(scheduler->takeResults().size(), 5u);
     EXPECT_TRUE(scheduler->takeResults().empty());
+}
+
+// Results recorded in several batches before the window takes them are still one notice.
+TEST_F(ScanSchedulerTest, BatchesRecordedBeforeTheResultsAreTakenGiveOneNotice) {
+    registry.addTarget(target("alpha", {tcp("a", 1), tcp("b", 2), tcp("c", 3)}));
+    // Each probe outlasts the writer's gather time, so each result is a batch of its own.
+    sensor->script("alpha", {ProbeStatus::Available, 150ms});
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sink.complete == 1; }, 5s));
+    EXPECT_EQ(sink.ready, 1);
+    EXPECT_EQ(scheduler->takeResults().size(), 3u);
 }
 
 TEST_F(ScanSchedulerTest, PassLinesOncePerBurstEvenWhenPassesOverlap) {
