@@ -119,19 +119,36 @@ void ScanScheduler::planLoop() {
     for (;;) {
         std::unique_lock lock(passMutex_);
         const auto deadline = clock_.steadyNow() + passInterval_;
-        passCondition_.wait_until(lock, deadline, [this] { return stopRequested_.load(); });
+        passCondition_.wait_until(lock, deadline, [this] { return stopRequested_ || scanNowRequested_; });
         if (stopRequested_) return;
         lock.unlock();
         runPass();
     }
 }
 
+void ScanScheduler::scanNow() {
+    {
+        std::lock_guard lock(passMutex_);
+        scanNowRequested_ = true;
+    }
+    passCondition_.notify_all();
+}
+
+void ScanScheduler::setMonitoringPaused(bool paused) {
+    if (monitoringPaused_.exchange(paused) == paused) return;
+    log(LogLevel::Info, paused ? "Monitoring paused by the user" : "Monitoring resumed by the user");
+}
+
 void ScanScheduler::runPass() {
+    const bool online = !hasActiveAdapter_ || hasActiveAdapter_();
+    notePause(!online);
+    // Forgetting when each host was last scanned makes all of them due, also those
+    // whose probes are still being recorded.
+    if (scanNowRequested_.exchange(false)) lastScanPerHost_.clear();
+    if (monitoringPaused_) return;
     const std::int64_t now = clock_.wallSeconds();
     const std::int64_t globalPeriod = config_ ? config_->scanPeriod() : kDefaultScanPeriod;
     const TargetSnapshot targets = registry_.snapshotTargets();
-    const bool online = !hasActiveAdapter_ || hasActiveAdapter_();
-    notePause(!online);
 
     std::set<std::string> busyHosts;
     {

@@ -66,6 +66,12 @@ public:
     // dropped; every result of a probe that ended before is saved and handed over.
     void stop();
 
+    // The user's commands: every enabled target is due at the next pass; no new probe
+    // starts while monitoring is paused (probes under way finish and are recorded).
+    void scanNow();
+    void setMonitoringPaused(bool paused);
+    bool monitoringPaused() const { return monitoringPaused_; }
+
     // All results since the last call, in completion order.
     std::vector<ScanResult> takeResults();
 
@@ -131,4 +137,6 @@ private:
     // Only the planning thread touches these.
     std::map<std::string, std::int64_t> lastScanPerHost_;
     bool paused_ = false;
+    std::atomic<bool> scanNowRequested_{false};
+    std::atomic<bool> monitoringPaused_{false};
 };

@@ -480,6 +480,45 @@ TEST_F(ScanSchedulerTest, ClockSetBackDoesNotHoldHostsOff) {
     EXPECT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 2; }, 2s));
 }
 
+TEST_F(ScanSchedulerTest, ScanNowMakesEveryEnabledTargetDueAtOnce) {
+    registry.addTarget(target("alpha", {tcp("ssh", 22)}, 600));
+    registry.addTarget(target("beta", {tcp("ssh", 22), tcp("web", 80)}));
+    registry.addTarget(target("off", {tcp("ssh", 22)}, 0, false));
+    startScheduler();
+    ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 3; }, 2s));
+    scheduler->scanNow();
+    EXPECT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 2 && sensor->callCount("beta") == 4; }, 2s))
+        << "long before their periods are over";
+    EXPECT_EQ(sensor->callCount("off"), 0u);
+}
+
+TEST_F(ScanSchedulerTest, WhileMonitoringIsPausedNoProbeStartsNotEvenForScanNow) {
+    std::atomic<int> passes{0};
+    ScanScheduler::Seams chosen = seams();
+    chosen.hasActiveAdapter = [&] {
+        ++passes;
+        return true;
+    };
+    registry.addTarget(target("alpha", {tcp("ssh", 22)}, 30));
+    startScheduler(std::move(chosen));
+    ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 1; }, 2s));
+
+    scheduler->setMonitoringPaused(true);
+    EXPECT_TRUE(scheduler->monitoringPaused());
+    // Passes run one after another: once a new one starts, none planned before the pause is left.
+    const int paused = passes;
+    ASSERT_TRUE(waitUntil([&] { return passes > paused; }, 2s));
+    clock.now += 30;
+    scheduler->scanNow();
+    const int due = passes;
+    ASSERT_TRUE(waitUntil([&] { return passes >= due + 3; }, 2s)) << "passes go on being planned";
+    EXPECT_EQ(sensor->callCount("alpha"), 1u);
+    EXPECT_EQ(testsupport::LogCapture::process().count("Monitoring paused by the user"), 1);
+
+    scheduler->setMonitoringPaused(false);
+    EXPECT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 2; }, 2s)) << "due again once resumed";
+}
+
 TEST_F(ScanSchedulerTest, StartTwiceAndStopWithoutStart) {
     {
         ScanScheduler idle(config, database, &sink);
