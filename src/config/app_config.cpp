@@ -100,6 +100,8 @@ bool AppConfig::load() {
         windowHeight_ = toInt(height);
     }
     windowMaximized_ = readBool(*file, "/Window/Maximized", false);
+    sidebarWidth_ = toInt(std::clamp<long>(readLong(*file, "/Window/SidebarWidth", kDefaultSidebarWidth),
+                                           kMinSidebarWidth, kMaxSidebarWidth));
     return true;
 }
 
@@ -132,6 +134,7 @@ bool AppConfig::save() {
         file->Write("/Window/Height", static_cast<long>(windowHeight_));
         file->Write("/Window/Maximized", windowMaximized_);
     }
+    if (sidebarWidth_ != kDefaultSidebarWidth) file->Write("/Window/SidebarWidth", static_cast<long>(sidebarWidth_));
     // The values stay in memory either way; the next successful save writes them.
     if (!file->Flush()) {
         log(LogLevel::Warn, "Settings could not be written to %s", path_.c_str());
@@ -178,6 +181,13 @@ void AppConfig::setAdapter(const std::string& id) {
 void AppConfig::setSelectedHost(const std::string& hostname) {
     if (hostname == selectedHost_) return;
     selectedHost_ = hostname;
+    save();
+}
+
+void AppConfig::setSidebarWidth(int width) {
+    width = std::clamp(width, kMinSidebarWidth, kMaxSidebarWidth);
+    if (width == sidebarWidth_) return;
+    sidebarWidth_ = width;
     save();
 }
 

@@ -60,6 +60,13 @@ public:
     // Limited to 0..kMaxHistoryDays.
     void setHistoryDays(int days);
 
+    // The main window's sidebar width in DIP, dragged by its edge; kept in [Window].
+    static constexpr int kDefaultSidebarWidth = 220;
+    static constexpr int kMinSidebarWidth = 180;
+    static constexpr int kMaxSidebarWidth = 480;
+    int sidebarWidth() const { return sidebarWidth_; }
+    void setSidebarWidth(int width);
+
     static constexpr int kMinScanPeriod = 30;
     static constexpr int kMaxScanPeriod = 600;
     static constexpr int kDefaultHistoryDays = 180;
@@ -96,4 +103,5 @@ private:
     bool outageOnError_ = false;
     int confirmAfter_ = 1;
     std::string alertCommand_;
+    int sidebarWidth_ = kDefaultSidebarWidth;
 };

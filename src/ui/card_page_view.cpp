@@ -44,7 +44,8 @@ CardPageView::CardPageView(wxWindow* parent, int columns, int minRows, const wxS
     const int border = static_cast<int>(appearance::dip(this, kCardBorder));
     const int cardWidth = static_cast<int>(appearance::dip(this, cardSize_.x));
     const int cardHeight = static_cast<int>(appearance::dip(this, cardSize_.y));
-    SetMinSize(wxSize((2 * border + cardWidth) * paging_.columns + prevButton_->GetBestSize().x +
+    // Narrower or lower, the grid shows fewer columns or rows; one card always fits.
+    SetMinSize(wxSize((2 * border + cardWidth) + prevButton_->GetBestSize().x +
                           nextButton_->GetBestSize().x,
                       (2 * border + cardHeight) * paging_.minRows + indicator_->GetBestSize().y));
     gridPanel_->Bind(wxEVT_SIZE, &CardPageView::onGridSize, this);
@@ -54,9 +55,14 @@ CardPageView::CardPageView(wxWindow* parent, int columns, int minRows, const wxS
 
 std::size_t CardPageView::pageCount() const { return ui::pageCount(cards_.size(), cardsPerPage_); }
 
+CardPaging CardPageView::currentPaging() const {
+    const int cellWidth = static_cast<int>(appearance::dip(this, cardSize_.x + 2 * kCardBorder));
+    return paging_.fittingWidth(gridPanel_->GetClientSize().x, cellWidth);
+}
+
 std::size_t CardPageView::computeCardsPerPage() const {
     const int cell = static_cast<int>(appearance::dip(this, cardSize_.y + 2 * kCardBorder));
-    return paging_.cardsPerPage(gridPanel_->GetClientSize().y, cell);
+    return currentPaging().cardsPerPage(gridPanel_->GetClientSize().y, cell);
 }
 
 void CardPageView::setCards(const std::vector<MetricCard*>& cards) {
@@ -96,7 +102,9 @@ void CardPageView::layoutPage() {
     if (cardsPerPage_ == 0) cardsPerPage_ = computeCardsPerPage();
     page_ = clampedPage(page_, cards_.size(), cardsPerPage_);
     grid_->Clear(false);
-    grid_->SetRows(static_cast<int>(cardsPerPage_) / paging_.columns);
+    columns_ = currentPaging().columns;
+    grid_->SetCols(columns_);
+    grid_->SetRows(static_cast<int>(cardsPerPage_) / columns_);
     const PageSlice slice = pageSlice(page_, cards_.size(), cardsPerPage_);
     const int border = static_cast<int>(appearance::dip(this, kCardBorder));
     for (std::size_t i = 0; i < cards_.size(); ++i) {
@@ -121,7 +129,7 @@ void CardPageView::updatePager() {
 void CardPageView::onGridSize(wxSizeEvent& event) {
     event.Skip();
     const std::size_t perPage = computeCardsPerPage();
-    if (perPage == cardsPerPage_) return;
+    if (perPage == cardsPerPage_ && currentPaging().columns == columns_) return;
     page_ = pageAfterResize(page_, cardsPerPage_, perPage);
     cardsPerPage_ = perPage;
     layoutPage();

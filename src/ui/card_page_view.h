@@ -14,8 +14,8 @@ class MetricCard;
 class PageIndicator;
 class PagerArrowButton;
 
-// The cards of the selected target in a grid of fixed columns and as many rows as
-// fit, one page at a time, with previous/next arrows and a page indicator.
+// The cards of the selected target in a grid of as many columns (up to `columns`)
+// and rows as fit, one page at a time, with previous/next arrows and a page indicator.
 class CardPageView : public wxPanel {
 public:
     CardPageView(wxWindow* parent, int columns, int minRows, const wxSize& cardSize);
@@ -32,12 +32,14 @@ public:
     const std::vector<MetricCard*>& cards() const { return cards_; }
     std::size_t page() const { return page_; }
     std::size_t cardsPerPage() const { return cardsPerPage_; }
+    int columns() const { return columns_; }
     std::size_t pageCount() const;
     PagerArrowButton* previousButton() const { return prevButton_; }
     PagerArrowButton* nextButton() const { return nextButton_; }
     PageIndicator* indicator() const { return indicator_; }
 
 private:
+    CardPaging currentPaging() const;
     std::size_t computeCardsPerPage() const;
     void layoutPage();
     void updatePager();
@@ -53,6 +55,7 @@ private:
     std::vector<MetricCard*> cards_;
     std::size_t page_ = 0;
     std::size_t cardsPerPage_ = 0;
+    int columns_ = 1;
 };
 
 }  // namespace ui

@@ -12,6 +12,13 @@ std::size_t CardPaging::cardsPerPage(int gridHeight, int cellHeight) const {
     return static_cast<std::size_t>(std::max(rowsAtLeast, fitting) * cols);
 }
 
+CardPaging CardPaging::fittingWidth(int gridWidth, int cellWidth) const {
+    const int most = std::max(columns, 1);
+    // A grid not laid out yet has no width: it keeps every column, as it keeps the minimum rows.
+    const int fitting = cellWidth <= 0 || gridWidth <= 0 ? most : gridWidth / cellWidth;
+    return {std::clamp(fitting, 1, most), minRows};
+}
+
 std::size_t pageCount(std::size_t cards, std::size_t perPage) {
     if (perPage == 0) return 0;
     return (cards + perPage - 1) / perPage;

@@ -12,6 +12,9 @@ struct CardPaging {
     // Rows that fit a grid of `gridHeight` with cells `cellHeight` tall (never fewer
     // than the minimum), times the columns; never 0.
     std::size_t cardsPerPage(int gridHeight, int cellHeight) const;
+    // The paging of a grid `gridWidth` wide: as many columns of `cellWidth` as fit,
+    // at least one and at most `columns` (all of them while the grid has no width yet).
+    CardPaging fittingWidth(int gridWidth, int cellWidth) const;
 };
 
 std::size_t pageCount(std::size_t cards, std::size_t perPage);

@@ -24,6 +24,7 @@
 #include "ui/main_window/hosts_exchange_commands.h"
 #include "ui/main_window/network_section.h"
 #include "ui/main_window/sidebar.h"
+#include "ui/main_window/sidebar_edge_drag.h"
 #include "ui/main_window/target_view.h"
 #include "ui/main_window/tray_section.h"
 #include "ui/message_dialog.h"
@@ -66,12 +67,15 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
     auto* frameSizer = new wxBoxSizer(wxHORIZONTAL);
     frameSizer->Add(sidebar_, 0, wxEXPAND);
     frameSizer->Add(contentPanel_, 1, wxEXPAND);
+    frameSizer->SetMinSize(wxSize(static_cast<int>(appearance::dip(this, kMinClientWidth)),
+                                  static_cast<int>(appearance::dip(this, kMinClientHeight))));
     SetSizer(frameSizer);
     fitInitialSize();
 
     tray_ = std::make_unique<TraySection>(*this, config_, [this] { return alarmTrayState(); });
     exchange_ = std::make_unique<HostsExchangeCommands>(*this, database_, registry_,
                                                         [this] { sidebar_->reloadTargets(0); });
+    sidebarEdge_ = std::make_unique<SidebarEdgeDrag>(*this, *sidebar_, *contentPanel_);
     wireSections();
     sidebar_->showSavedTarget();
 
@@ -86,6 +90,7 @@ MainFrame::~MainFrame() {
     alarm_.reset();
     outageMonitor_.reset();
     tray_.reset();
+    sidebarEdge_.reset();
 }
 
 void MainFrame::buildContent(net::AdapterSource adapterSource) {

@@ -23,6 +23,7 @@ class DesktopAlarmOutputs;
 class HostsExchangeCommands;
 class NetworkSection;
 class Sidebar;
+class SidebarEdgeDrag;
 class TargetView;
 class ThemedSeparator;
 class TraySection;
@@ -59,6 +60,12 @@ public:
     TraySection& tray() const { return *tray_; }
     HostsExchangeCommands& exchange() const { return *exchange_; }
     wxPanel* contentPanel() const { return contentPanel_; }
+    SidebarEdgeDrag& sidebarEdge() const { return *sidebarEdge_; }
+
+    // The smallest client size, in DIP: a 1366 × 768 laptop screen holds the window
+    // with its decorations and a panel.
+    static constexpr int kMinClientWidth = 960;
+    static constexpr int kMinClientHeight = 600;
 
 private:
     void buildContent(net::AdapterSource adapterSource);
@@ -87,6 +94,7 @@ private:
     std::unique_ptr<OutageMonitor> outageMonitor_;
     std::unique_ptr<TraySection> tray_;
     std::unique_ptr<HostsExchangeCommands> exchange_;
+    std::unique_ptr<SidebarEdgeDrag> sidebarEdge_;
     std::unique_ptr<WindowGeometryKeeper> geometryKeeper_;
 };
 

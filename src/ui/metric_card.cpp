@@ -196,6 +196,7 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
     m.verticalGauge = gaugeOrientation_ == kVerticalGauge;
     m.hasSeries = !series_.empty();
     const MetricCardLayout l = layoutMetricCard(m);
+    rowsShown_ = l.rowTops.size();
 
     if (appearance::bloom()) {
         gc.SetPen(*wxTRANSPARENT_PEN);

@@ -42,6 +42,8 @@ public:
     const wxString& subtitle() const { return subtitle_; }
     bool alert() const { return alert_; }
     const std::vector<CardRow>& rows() const { return rows_; }
+    // How many rows the last paint had room for.
+    std::size_t rowsShown() const { return rowsShown_; }
     const std::vector<ChartSeries>& series() const { return series_; }
     bool hasGauge() const { return hasGauge_; }
     double gaugeFraction() const { return gaugeFraction_; }
@@ -74,6 +76,7 @@ private:
     int gaugeOrientation_ = kHorizontalGauge;
     std::vector<ChartSeries> series_;
     std::vector<CardRow> rows_;
+    std::size_t rowsShown_ = 0;
     std::function<wxString(double)> axisFormatter_;
 };
 

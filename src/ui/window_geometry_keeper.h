@@ -22,7 +22,9 @@ public:
     WindowGeometryKeeper& operator=(const WindowGeometryKeeper&) = delete;
 
     // The saved geometry, or a centred window when `config` is null or holds none. A
-    // saved rectangle on no display keeps only its size and is centred.
+    // saved rectangle on no display keeps only its size and is centred. A window
+    // without saved geometry that is larger than the work area is fitted into it once
+    // the window manager has framed it.
     void restore(const AppConfig* config);
     // Stores the last normal rectangle and whether the window is maximised now.
     void save(AppConfig& config) const;
@@ -37,11 +39,13 @@ private:
     void disconnectMapHandler();
     void keepNormalRect();
     void applyMinimumSize();
+    void fitIntoWorkArea();
 
     wxTopLevelWindow& window_;
     wxRect normal_;
     wxRect target_;
     bool maximize_ = false;
+    bool fitToWorkArea_ = false;
     bool shown_ = false;
     wxSize decorations_;
     unsigned long mapHandler_ = 0;

@@ -7,6 +7,7 @@
 #include <wx/toplevel.h>
 
 #include "config/app_config.h"
+#include "ui/window_fit.h"
 
 namespace ui {
 
@@ -26,6 +27,7 @@ WindowGeometryKeeper::~WindowGeometryKeeper() {
 void WindowGeometryKeeper::restore(const AppConfig* config) {
     if (!config || !config->hasWindowGeometry()) {
         window_.Centre(wxBOTH);
+        fitToWorkArea_ = true;
     } else {
         const wxRect saved(config->windowX(), config->windowY(), config->windowWidth(), config->windowHeight());
         bool onSomeDisplay = false;
@@ -66,6 +68,7 @@ void WindowGeometryKeeper::onMapped() {
         window_.SetSize(target_);
         if (maximize_) window_.Maximize(true);
         applyMinimumSize();
+        if (fitToWorkArea_) fitIntoWorkArea();
     });
 }
 
@@ -91,11 +94,23 @@ void WindowGeometryKeeper::keepNormalRect() {
     if (decorations != decorations_) {
         decorations_ = decorations;
         applyMinimumSize();
+        if (fitToWorkArea_) fitIntoWorkArea();
     }
 }
 
 void WindowGeometryKeeper::applyMinimumSize() {
     if (wxSizer* sizer = window_.GetSizer()) window_.SetMinSize(window_.ClientToWindowSize(sizer->GetMinSize()));
+}
+
+void WindowGeometryKeeper::fitIntoWorkArea() {
+    if (window_.IsMaximized() || window_.IsFullScreen()) return;
+    const int display = wxDisplay::GetFromWindow(&window_);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxRect now = window_.GetRect();
+    const PixelRect fitted = fittedToWorkArea({now.x, now.y, now.width, now.height},
+                                              {area.x, area.y, area.width, area.height});
+    const wxRect wanted(fitted.x, fitted.y, fitted.width, fitted.height);
+    if (wanted != now) window_.SetSize(wanted);
 }
 
 void WindowGeometryKeeper::save(AppConfig& config) const {

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "config/app_config.h"
 #include "support/program_runner.h"
@@ -285,6 +288,25 @@ TEST_F(AppConfigTest, SaveCreatesMissingConfigFolder) {
     reread.load();
     EXPECT_EQ(reread.theme(), 2);
 }
+
+TEST_F(AppConfigTest, SidebarWidthIsKeptInTheWindowGroupWithinItsLimits) {
+    EXPECT_EQ(loaded()->sidebarWidth(), 220);
+    for (const auto& [text, width] : std::vector<std::pair<const char*, int>>{
+             {"300", 300}, {"100", 180}, {"9000", 480}, {"-5", 180}, {"wide", 220}}) {
+        writeFile(std::string("[Window]\nSidebarWidth=") + text + "\n");
+        EXPECT_EQ(loaded()->sidebarWidth(), width) << text;
+    }
+    std::filesystem::remove(path);
+    {
+        AppConfig config(path);
+        config.setSidebarWidth(1000);
+        EXPECT_EQ(config.sidebarWidth(), 480);
+        config.setSidebarWidth(260);
+    }
+    EXPECT_NE(readFile(path).find("[Window]\nSidebarWidth=260"), std::string::npos) << readFile(path);
+    EXPECT_EQ(loaded()->sidebarWidth(), 260);
+}
+
 
 }  // namespace
 

@@ -30,6 +30,23 @@ TEST(CardPaging, NeverFewerThanTheMinimumRows) {
     EXPECT_EQ((ui::CardPaging{0, 0}).cardsPerPage(0, 100), 1u);
 }
 
+TEST(CardPaging, ANarrowGridDropsColumnsDownToOne) {
+    const ui::CardPaging paging{3, 1};
+    const int cell = 284 + 8;
+    struct Case {
+        int gridWidth;
+        int columns;
+    };
+    for (const Case& c : {Case{3 * cell + 40, 3}, Case{3 * cell, 3}, Case{3 * cell - 1, 2}, Case{2 * cell, 2},
+                          Case{cell + 10, 1}, Case{cell / 2, 1}, Case{1, 1}})
+        EXPECT_EQ(paging.fittingWidth(c.gridWidth, cell).columns, c.columns) << c.gridWidth;
+    EXPECT_EQ((ui::CardPaging{3, 1}).fittingWidth(10 * cell, cell).columns, 3) << "never more than the most";
+    EXPECT_EQ(paging.fittingWidth(0, cell).columns, 3) << "asked before the first layout";
+    EXPECT_EQ(paging.fittingWidth(500, 0).columns, 3);
+    const ui::CardPaging two = paging.fittingWidth(2 * cell, cell);
+    EXPECT_EQ(two.cardsPerPage(2 * 197, 197), 4u) << "two rows of two";
+}
+
 TEST(CardPaging, PagesClampAndSurviveResizes) {
     EXPECT_EQ(ui::pageCount(0, 6), 0u);
     EXPECT_EQ(ui::pageCount(7, 0), 0u) << "asked before the first layout";

@@ -36,7 +36,8 @@ NetworkSection::NetworkSection(wxWindow* parent, std::shared_ptr<AppConfig> conf
     trafficCard_ = new MetricCard(this, _("NETWORK INTERFACE"), 0);
     adapterCard_ = new MetricCard(this, _("INTERFACE"), 2);
     trafficCard_->SetMinSize(wxSize(trafficCard_->GetMinSize().x, d(250)));
-    adapterCard_->SetMinSize(wxSize(adapterCard_->GetMinSize().x, d(250)));
+    // Narrower than a service card, so that both fit beside each other in a small window.
+    adapterCard_->SetMinSize(wxSize(d(200), d(250)));
     adapterPrevButton_ = new PagerArrowButton(this, wxLEFT);
     adapterNextButton_ = new PagerArrowButton(this, wxRIGHT);
     adapterIndicator_ = new PageIndicator(this);

@@ -2,8 +2,11 @@
 
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 #include "appearance/dip_scale.h"
 #include "appearance/theme_registry.h"
+#include "config/app_config.h"
 #include "storage/target_registry.h"
 #include "ui/colors_popup.h"
 #include "ui/controls/pulse_logo.h"
@@ -19,7 +22,8 @@ Sidebar::Sidebar(wxWindow* parent, std::shared_ptr<AppConfig> config, TargetRegi
       config_(std::move(config)),
       registry_(registry),
       clock_(clock),
-      targets_(registry.snapshotTargets()) {
+      targets_(registry.snapshotTargets()),
+      baseWidth_(config_ ? config_->sidebarWidth() : AppConfig::kDefaultSidebarWidth) {
     hostList_ = new HostListPanel(this, targets_);
     pulseLogo_ = new PulseLogo(this);
     addTargetButton_ = new SidebarActionButton(this, "+", _("Add target"), false);
@@ -53,12 +57,21 @@ Sidebar::Sidebar(wxWindow* parent, std::shared_ptr<AppConfig> config, TargetRegi
 // the sidebar when both halves together need more than its usual width.
 void Sidebar::fitToLabels() {
     const SidebarWidths widths =
-        sidebarWidthsFor(static_cast<int>(appearance::dip(this, kWidth)), addTargetButton_->naturalWidth(),
+        sidebarWidthsFor(static_cast<int>(appearance::dip(this, baseWidth_)), addTargetButton_->naturalWidth(),
                          settingsButton_->naturalWidth(), colorsButton_->naturalWidth(), columnSeparator_->GetMinSize().x);
     const int height = settingsButton_->GetMinSize().y;
     settingsButton_->SetMinSize(wxSize(widths.firstMinimum, height));
     colorsButton_->SetMinSize(wxSize(widths.secondMinimum, height));
     SetMinSize(wxSize(widths.sidebar, -1));
+}
+
+void Sidebar::setBaseWidth(int dip) {
+    baseWidth_ = std::clamp(dip, AppConfig::kMinSidebarWidth, AppConfig::kMaxSidebarWidth);
+    fitToLabels();
+}
+
+void Sidebar::saveBaseWidth() {
+    if (config_) config_->setSidebarWidth(baseWidth_);
 }
 
 void Sidebar::applyTheme() {

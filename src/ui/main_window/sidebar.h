@@ -28,8 +28,6 @@ class ThemedSeparator;
 // one is selected, and runs the host list's edit and delete commands itself.
 class Sidebar : public wxPanel {
 public:
-    static constexpr int kWidth = 220;
-
     // `config` may be null. Dialogs open on the window the sidebar sits in.
     Sidebar(wxWindow* parent, std::shared_ptr<AppConfig> config, TargetRegistry& registry, const Clock& clock);
     ~Sidebar() override;
@@ -45,6 +43,11 @@ public:
     // Reads the registry's targets again and selects `wantedIndex`, or the last one.
     void reloadTargets(std::size_t wantedIndex);
     void onDeleteTarget(std::size_t index);
+    // The width the sidebar has unless long labels need more, in DIP (see AppConfig's limits).
+    int baseWidth() const { return baseWidth_; }
+    void setBaseWidth(int dip);
+    // Keeps the base width in the settings, for the next start.
+    void saveBaseWidth();
     void toggleColorsPopup();
     void closeColorsPopup();
 
@@ -73,6 +76,7 @@ private:
     const Clock& clock_;
     TargetSnapshot targets_;
     std::size_t selectedTarget_ = 0;
+    int baseWidth_;
     HostListPanel* hostList_ = nullptr;
     PulseLogo* pulseLogo_ = nullptr;
     SidebarActionButton* addTargetButton_ = nullptr;

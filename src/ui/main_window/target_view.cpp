@@ -30,7 +30,7 @@ TargetView::TargetView(wxWindow* parent, std::shared_ptr<DatabaseManager> databa
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE, "panel"),
       database_(std::move(database)),
       clock_(clock) {
-    cardPages_ = new CardPageView(this, 3, 2, wxSize(284, 189));
+    cardPages_ = new CardPageView(this, 3, 1, wxSize(284, 189));
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(cardPages_, 1, wxEXPAND);
     SetSizer(column);
