@@ -241,10 +241,9 @@ TEST_F(OldDatabaseTest, IsRewrittenOnceWithIncrementalVacuum) {
 }
 
 TEST_F(OldDatabaseTest, IsNotRewrittenWhenTheDiskLacksRoomForACopy) {
-    if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs in a namespace of its own needs root";
     testsupport::TempDir small;
     testsupport::PrivateTmpfs tmpfs(small.path(), "16m");
-    ASSERT_TRUE(tmpfs.mounted()) << std::strerror(errno);
+    if (!tmpfs.mounted()) GTEST_SKIP() << "no private tmpfs here: " << tmpfs.refusal();
     seedHistory(*db, kNow, 90, 1800);
     db->close();
     const auto moved = small.path() / "skerrywatch.db";

@@ -170,6 +170,37 @@ TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAsResultsAreRecordedSoItStaysS
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results;"), 6001);
 }
 
+// The log is copied back once it holds 256 pages, so it never grows past those and
+// the batch that crossed the mark, and it does reach the mark: copied back after
+// every batch it would cost a checkpoint a commit. A frame is a 1 KiB page and its
+// 24-byte header; the file starts with a 32-byte header.
+TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAtTwoHundredAndFiftySixPages) {
+    const auto batchOf = [](int round) {
+        std::vector<ScanResult> batch;
+        for (int i = 0; i < 100; ++i)
+            batch.push_back(result("host-" + std::to_string(i), "Web", ProbeStatus::Available, 5, kToday + round));
+        return batch;
+    };
+    const auto walSize = [this] { return std::filesystem::file_size(path().string() + "-wal"); };
+    constexpr std::uintmax_t kFrame = 1024 + 24;
+    std::uintmax_t largest = 0;
+    for (int round = 0; round < 60; ++round) {
+        ASSERT_EQ(db->saveScanResults(batchOf(round)), 100u);
+        largest = std::max(largest, walSize());
+    }
+    // A batch writes more pages as the history grows; the last ones are the largest.
+    std::uintmax_t batchFrames = 0;
+    for (int round = 60; round < 63; ++round) {
+        RawDatabase(path()).exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        ASSERT_EQ(walSize(), 0u);
+        ASSERT_EQ(db->saveScanResults(batchOf(round)), 100u);
+        batchFrames = std::max(batchFrames, (walSize() - 32) / kFrame);
+    }
+    ASSERT_GT(batchFrames, 0u);
+    EXPECT_LE(largest, 32 + (256 + batchFrames) * kFrame) << batchFrames << " frames a batch";
+    EXPECT_GE(largest, 32 + 256 * kFrame) << batchFrames << " frames a batch";
+}
+
 TEST_F(RecordingTest, MissingTableIsReportedWithThePrepareLabel) {
     RawDatabase raw(path());
     raw.exec("DROP TABLE latest_scan_results;");
