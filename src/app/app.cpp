@@ -12,12 +12,14 @@
 #include "base/paths.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
-#include "i18n/translate.h"
 #include "instance/single_instance_guard.h"
 #include "logging/console_logger.h"
 #include "logging/file_logger.h"
 #include "logging/logger.h"
+#include "metrics/metrics_endpoint.h"
+#include "metrics/scheduler_sources.h"
 #include "storage/database_manager.h"
+#include "storage/monitor_database.h"
 #include "storage/target_registry.h"
 #include "ui/main_frame.h"
 #include "ui/message_dialog.h"
@@ -26,7 +28,9 @@
 App::~App() {
     quitSignals_.reset();
     historyUpkeep_.reset();
+    if (metrics_) metrics_->stop();
     scheduler_.reset();
+    metrics_.reset();
     database_.reset();
     instanceGuard_.reset();
     settings_.reset();
@@ -73,6 +77,8 @@ bool App::OnInit() {
     scanEventSink_ = std::make_unique<ui::ScanEventSink>(mainFrame_.get());
     scheduler_ = std::make_unique<ScanScheduler>(settings_, database_, scanEventSink_.get());
     mainFrame_->setScheduler(scheduler_.get());
+    metrics_ = metrics::attachEndpoint(*settings_, *scheduler_, *targetRegistry_);
+    mainFrame_->setMetrics(metrics_.get());
     scheduler_->start();
     if (database_ && database_->isOpen()) {
         historyUpkeep_ = std::make_unique<HistoryUpkeep>(database_, databasePath(), systemClock(), HistoryUpkeep::Pace{});
@@ -80,6 +86,7 @@ bool App::OnInit() {
         mainFrame_->setHistoryUpkeep(historyUpkeep_.get());
         historyUpkeep_->start();
     }
+    metrics_->apply();
 
     log(LogLevel::Info, "Skerrywatch started");
     if (quitRequested_) finishQuit();
@@ -87,6 +94,9 @@ bool App::OnInit() {
 }
 
 int App::OnExit() {
+    // Scrapes read the scheduler's figures, so the endpoint stops first; its figures
+    // stay until the workers, which feed them, have ended.
+    if (metrics_) metrics_->stop();
     // The workers write results; they must all have ended before the connection closes.
     if (historyUpkeep_) historyUpkeep_->stop();
     if (scheduler_) {
@@ -101,6 +111,7 @@ int App::OnExit() {
         std::lock_guard lock(databaseForEndMutex_);
         databaseForEnd_.reset();
     }
+    metrics_.reset();
     log(LogLevel::Info, "Skerrywatch stopped");
     return wxApp::OnExit();
 }
@@ -123,29 +134,12 @@ bool App::refuseSecondInstance() {
 std::string App::databasePath() { return userDataDirectory() + "/skerrywatch.db"; }
 
 void App::openDatabase() {
-    // The folder lists the user's hosts; when it cannot be made, the open below fails
-    // and says so.
-    ensureDirectory(userDataDirectory(), 0700);
-    const std::string path = databasePath();
-    database_ = std::make_shared<DatabaseManager>();
-    {
-        std::lock_guard lock(databaseForEndMutex_);
-        databaseForEnd_ = database_;
-    }
     targetRegistry_ = &TargetRegistry::instance();
-    if (!database_->open(path)) {
-        log(LogLevel::Error, "database could not be opened: %s", database_->lastError().c_str());
-        storageWarning_->report(trFormat("the database %s could not be opened", path.c_str()));
-        return;
-    }
-    database_->setSaveFailureHandler([warning = storageWarning_.get()](const std::string& reason) {
+    database_ = openMonitorDatabase(*targetRegistry_, [warning = storageWarning_.get()](const std::string& reason) {
         warning->report(reason);
     });
-    database_->migrate();
-    database_->seedDefaultServices();
-    database_->seedDemoTargets();
-    targetRegistry_->load(database_);
-    log(LogLevel::Info, "database opened: %s", path.c_str());
+    std::lock_guard lock(databaseForEndMutex_);
+    databaseForEnd_ = database_;
 }
 
 void App::requestQuit() {

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "app/quit_signals.h"
+#include "metrics/metrics_endpoint.h"
 #include "appearance/theme_registry.h"
 #include "instance/single_instance_guard.h"
 #include "retention/history_upkeep.h"
@@ -62,6 +63,7 @@ private:
     // Shares the database with the scheduler; stopped before it closes.
     std::unique_ptr<HistoryUpkeep> historyUpkeep_;
     std::unique_ptr<ui::StorageWarning> storageWarning_;
+    std::unique_ptr<metrics::MetricsEndpoint> metrics_;
 };
 
 wxDECLARE_APP(App);

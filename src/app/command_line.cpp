@@ -14,6 +14,7 @@
 #include "base/paths.h"
 #include "config/app_config.h"
 #include "exchange/hosts_file.h"
+#include "headless/headless_monitor.h"
 #include "i18n/languages.h"
 #include "i18n/translate.h"
 #include "instance/single_instance_guard.h"
@@ -35,7 +36,7 @@ void printLine(std::FILE* stream, const std::string& text) { std::fprintf(stream
 
 void printHelp() {
     printLine(stdout, tr("Usage: skerrywatch [--export FILE | --import FILE | --status | --events [--since DAYS] | "
-                         "--help | --version]"));
+                         "--headless [--verbose] | --help | --version]"));
     printLine(stdout, tr("Watches network hosts and the services they offer."));
     printLine(stdout, "");
     printLine(stdout, tr("  --export FILE  write the hosts and the service catalogue to FILE"));
@@ -44,6 +45,8 @@ void printHelp() {
                          "while one is in an outage, 2 when the database cannot be read"));
     printLine(stdout, tr("  --events       print the outages, oldest first, tab-separated"));
     printLine(stdout, tr("  --since DAYS   with --events: only the outages of the last DAYS days"));
+    printLine(stdout, tr("  --headless     watch without a window until SIGTERM, SIGINT or SIGHUP"));
+    printLine(stdout, tr("  --verbose      with --headless: write the log to standard error too"));
     printLine(stdout, tr("  --help         show this help"));
     printLine(stdout, tr("  --version      show the version"));
     printLine(stdout, "");
@@ -172,6 +175,11 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
             request.sinceDays = *days;
             continue;
         }
+        if (argument == "--verbose") {
+            if (request.action != CommandLine::Action::Headless) return invalid(tr("--verbose goes only with --headless"));
+            request.verbose = true;
+            continue;
+        }
         CommandLine::Action action = CommandLine::Action::StartWindow;
         if (argument == "--help" || argument == "-h") action = CommandLine::Action::Help;
         else if (argument == "--version") action = CommandLine::Action::Version;
@@ -179,6 +187,7 @@ CommandLine parseCommandLine(int argc, const char* const argv[]) {
         else if (argument == "--import" || argument.rfind("--import=", 0) == 0) action = CommandLine::Action::Import;
         else if (argument == "--status") action = CommandLine::Action::Status;
         else if (argument == "--events") action = CommandLine::Action::Events;
+        else if (argument == "--headless") action = CommandLine::Action::Headless;
         if (action == CommandLine::Action::StartWindow) {
             if (own) return invalid(trFormat("Unknown argument \"%s\"", argv[i]));
             continue;
@@ -234,6 +243,8 @@ std::optional<int> runWithoutWindow(int argc, char** argv) {
             return printStatus();
         case CommandLine::Action::Events:
             return printEvents(request.sinceDays);
+        case CommandLine::Action::Headless:
+            return headless::runHeadless(request.verbose);
         case CommandLine::Action::Export:
         case CommandLine::Action::Import:
             break;

@@ -6,11 +6,12 @@
 // What the command line asks for. The window takes every other argument: those are
 // the GUI toolkit's own options.
 struct CommandLine {
-    enum class Action { StartWindow, Help, Version, Export, Import, Status, Events, Invalid };
+    enum class Action { StartWindow, Help, Version, Export, Import, Status, Events, Headless, Invalid };
     Action action = Action::StartWindow;
     std::string file;     // Export and Import
     int sinceDays = 0;    // Events: only the last days, 0 for all
     std::string problem;  // Invalid: what is wrong, for the user
+    bool verbose = false; // Headless: the log on standard error too
 };
 
 CommandLine parseCommandLine(int argc, const char* const argv[]);

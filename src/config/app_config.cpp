@@ -60,6 +60,16 @@ std::string readString(wxFileConfig& file, const char* key) {
     return file.Read(key, &value) ? value.utf8_string() : std::string();
 }
 
+int metricsPortFrom(long port) {
+    return port >= AppConfig::kMinMetricsPort && port <= AppConfig::kMaxMetricsPort ? static_cast<int>(port) : 0;
+}
+
+std::string metricsAddressFrom(const std::string& address) {
+    for (const char* allowed : AppConfig::kMetricsAddresses)
+        if (address == allowed) return address;
+    return AppConfig::kMetricsAddresses[0];
+}
+
 }  // namespace
 
 AppConfig::AppConfig() : AppConfig(userConfigDirectory() + "/skerrywatch.conf") {}
@@ -102,6 +112,10 @@ bool AppConfig::load() {
     windowMaximized_ = readBool(*file, "/Window/Maximized", false);
     sidebarWidth_ = toInt(std::clamp<long>(readLong(*file, "/Window/SidebarWidth", kDefaultSidebarWidth),
                                            kMinSidebarWidth, kMaxSidebarWidth));
+
+    metricsPort_ = metricsPortFrom(readLong(*file, "/General/MetricsPort", 0));
+    metricsAddress_ = metricsAddressFrom(readString(*file, "/General/MetricsAddress"));
+    metricsToken_ = readString(*file, "/General/MetricsToken");
     return true;
 }
 
@@ -135,6 +149,9 @@ bool AppConfig::save() {
         file->Write("/Window/Maximized", windowMaximized_);
     }
     if (sidebarWidth_ != kDefaultSidebarWidth) file->Write("/Window/SidebarWidth", static_cast<long>(sidebarWidth_));
+    file->Write("/General/MetricsPort", static_cast<long>(metricsPort_));
+    file->Write("/General/MetricsAddress", wxString::FromUTF8(metricsAddress_));
+    if (!metricsToken_.empty()) file->Write("/General/MetricsToken", wxString::FromUTF8(metricsToken_));
     // The values stay in memory either way; the next successful save writes them.
     if (!file->Flush()) {
         log(LogLevel::Warn, "Settings could not be written to %s", path_.c_str());
@@ -203,5 +220,20 @@ void AppConfig::setWindowGeometry(int x, int y, int width, int height, bool maxi
 
 void AppConfig::setHistoryDays(int days) {
     historyDays_ = std::clamp(days, 0, kMaxHistoryDays);
+    save();
+}
+
+void AppConfig::setMetricsPort(int port) {
+    metricsPort_ = metricsPortFrom(port);
+    save();
+}
+
+void AppConfig::setMetricsAddress(const std::string& address) {
+    metricsAddress_ = metricsAddressFrom(address);
+    save();
+}
+
+void AppConfig::setMetricsToken(const std::string& token) {
+    metricsToken_ = token;
     save();
 }

@@ -45,6 +45,12 @@ public:
     int confirmAfter() const { return confirmAfter_; }
     const std::string& alertCommand() const { return alertCommand_; }
 
+    // The Prometheus endpoint: port 0 is off; the address is one of
+    // kMetricsAddresses; the token guards every address but loopback.
+    int metricsPort() const { return metricsPort_; }
+    const std::string& metricsAddress() const { return metricsAddress_; }
+    const std::string& metricsToken() const { return metricsToken_; }
+
     void setTheme(int index);
     void setSaturation(int level);
     void setBloom(bool on);
@@ -59,6 +65,11 @@ public:
     void setWindowGeometry(int x, int y, int width, int height, bool maximized);
     // Limited to 0..kMaxHistoryDays.
     void setHistoryDays(int days);
+    // A port outside 1024..65535 turns the endpoint off; an address not in the list
+    // keeps the default.
+    void setMetricsPort(int port);
+    void setMetricsAddress(const std::string& address);
+    void setMetricsToken(const std::string& token);
 
     // The main window's sidebar width in DIP, dragged by its edge; kept in [Window].
     static constexpr int kDefaultSidebarWidth = 220;
@@ -71,6 +82,9 @@ public:
     static constexpr int kMaxScanPeriod = 600;
     static constexpr int kDefaultHistoryDays = 180;
     static constexpr int kMaxHistoryDays = 3650;
+    static constexpr int kMinMetricsPort = 1024;
+    static constexpr int kMaxMetricsPort = 65535;
+    static constexpr const char* kMetricsAddresses[] = {"127.0.0.1", "::1", "0.0.0.0", "::"};
 
     void setOutageOnRefused(bool on);
     void setOutageOnError(bool on);
@@ -104,4 +118,7 @@ private:
     int confirmAfter_ = 1;
     std::string alertCommand_;
     int sidebarWidth_ = kDefaultSidebarWidth;
+    int metricsPort_ = 0;
+    std::string metricsAddress_ = kMetricsAddresses[0];
+    std::string metricsToken_;
 };

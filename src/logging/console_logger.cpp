@@ -14,12 +14,12 @@ const char* ConsoleLogger::colourFor(int level) {
 
 void ConsoleLogger::write(int level, const std::string& line) {
     if (useColours_) {
-        std::fputs(colourFor(level), stdout);
-        std::fputs(line.c_str(), stdout);
-        std::fputs("\x1b[0m\n", stdout);
+        std::fputs(colourFor(level), stream_);
+        std::fputs(line.c_str(), stream_);
+        std::fputs("\x1b[0m\n", stream_);
     } else {
-        std::fputs(line.c_str(), stdout);
-        std::fputc('\n', stdout);
+        std::fputs(line.c_str(), stream_);
+        std::fputc('\n', stream_);
     }
-    std::fflush(stdout);
+    std::fflush(stream_);
 }

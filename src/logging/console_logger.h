@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdio>
+
 #include "logging/logger.h"
 
-// Writes each line to standard output, optionally wrapped in its level's colour.
+// Writes each line to standard output (or another stream), optionally wrapped in its
+// level's colour.
 class ConsoleLogger : public ILoggerSink {
 public:
-    explicit ConsoleLogger(bool useColours) : useColours_(useColours) {}
+    explicit ConsoleLogger(bool useColours, std::FILE* stream = stdout) : useColours_(useColours), stream_(stream) {}
     void write(int level, const std::string& line) override;
 
     // The ANSI colour sequence of a level; empty for levels without one.
@@ -13,4 +16,5 @@ public:
 
 private:
     bool useColours_;
+    std::FILE* stream_;
 };

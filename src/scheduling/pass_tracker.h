@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -14,16 +15,22 @@ public:
         std::int64_t periodSeconds;
     };
 
-    void add(std::int64_t passTime, unsigned jobs, std::int64_t shortestPeriod);
+    using SteadyTime = std::chrono::steady_clock::time_point;
+
+    void add(std::int64_t passTime, unsigned jobs, std::int64_t shortestPeriod, SteadyTime started = {});
     // One job of the pass is done; the overrun when it was the pass's last and the
     // pass took longer than its period.
-    std::optional<Overrun> finish(std::int64_t passTime, std::int64_t now);
+    std::optional<Overrun> finish(std::int64_t passTime, std::int64_t now, SteadyTime finished = {});
     void clear() { passes_.clear(); }
+    // How long the latest pass to end took on the steady clock; nothing before one has.
+    std::optional<std::chrono::steady_clock::duration> lastDuration() const { return lastDuration_; }
 
 private:
     struct Pass {
         unsigned remaining = 0;
         std::int64_t period = 0;
+        SteadyTime started;
     };
     std::map<std::int64_t, Pass> passes_;
+    std::optional<std::chrono::steady_clock::duration> lastDuration_;
 };

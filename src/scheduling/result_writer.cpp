@@ -24,6 +24,7 @@ void ResultWriter::add(ScanResult result) {
     {
         std::lock_guard lock(mutex_);
         queue_.push_back(std::move(result));
+        ++unsaved_;
         // The writer only waits for the first result of a batch and for a full one.
         wake = queue_.size() == 1 || queue_.size() == limits_.batchSize;
     }
@@ -42,6 +43,7 @@ void ResultWriter::stop() {
 void ResultWriter::run() {
     for (std::vector<ScanResult> batch = nextBatch(); !batch.empty(); batch = nextBatch()) {
         if (database_) database_->saveScanResults(batch);
+        unsaved_ -= batch.size();
         committed_(batch);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -38,6 +39,8 @@ public:
     void add(ScanResult result);
     // Records and hands on everything queued, then ends the thread.
     void stop();
+    // Results added and not yet through their database write.
+    std::size_t unsaved() const { return unsaved_; }
 
 private:
     void run();
@@ -52,5 +55,6 @@ private:
     std::condition_variable condition_;
     std::deque<ScanResult> queue_;
     bool stopping_ = false;
+    std::atomic<std::size_t> unsaved_{0};
     std::thread thread_;
 };

@@ -103,6 +103,11 @@ std::vector<ScanResult> ScanScheduler::takeResults() {
     return taken;
 }
 
+std::optional<std::chrono::steady_clock::duration> ScanScheduler::lastPassDuration() const {
+    std::lock_guard lock(jobMutex_);
+    return passes_.lastDuration();
+}
+
 unsigned ScanScheduler::liveWorkers() const {
     std::lock_guard lock(jobMutex_);
     return static_cast<unsigned>(workers_.size());
@@ -178,7 +183,7 @@ void ScanScheduler::runPass() {
     {
         std::lock_guard lock(jobMutex_);
         const std::size_t count = jobs.size();
-        passes_.add(now, static_cast<unsigned>(count), shortestPeriod);
+        passes_.add(now, static_cast<unsigned>(count), shortestPeriod, clock_.steadyNow());
         const unsigned outstandingBefore = board_.add(std::move(jobs));
         // Announced before any worker can take these jobs, so that a burst's start
         // always comes before its completion.
@@ -271,7 +276,7 @@ void ScanScheduler::recorded(std::vector<ScanResult>& batch) {
         std::lock_guard lock(jobMutex_);
         for (const ScanResult& result : batch) {
             complete = board_.complete(result.hostname) || complete;
-            if (auto overrun = passes_.finish(result.scannedAt, now)) overruns.push_back(*overrun);
+            if (auto overrun = passes_.finish(result.scannedAt, now, clock_.steadyNow())) overruns.push_back(*overrun);
         }
     }
     // Only this thread hands results over, so a host taken again meanwhile cannot
@@ -287,6 +292,7 @@ void ScanScheduler::recorded(std::vector<ScanResult>& batch) {
 }
 
 void ScanScheduler::handOver(std::vector<ScanResult>& batch) {
+    if (resultListener_) resultListener_(batch);
     bool notify = false;
     {
         std::lock_guard lock(resultsMutex_);

@@ -80,6 +80,16 @@ public:
     // Workers alive right now, the base pool and the extra ones.
     unsigned liveWorkers() const;
 
+    // Called on the writer's thread with each batch once it is recorded, before it
+    // is handed over. Set before `start`.
+    using ResultListener = std::function<void(const std::vector<ScanResult>&)>;
+    void setResultListener(ResultListener listener) { resultListener_ = std::move(listener); }
+
+    // From the start of the latest pass to end until its last result was recorded.
+    std::optional<std::chrono::steady_clock::duration> lastPassDuration() const;
+    // Results waiting for their database write.
+    std::size_t resultsUnsaved() const { return writer_.unsaved(); }
+
     // Turns one job into a result with the given sensor (null: an error result).
     static ScanResult runProbe(Sensor* sensor, const ScanJob& job);
 
@@ -133,6 +143,7 @@ private:
     bool resultsEventPending_ = false;
 
     std::function<bool()> hasActiveAdapter_;
+    ResultListener resultListener_;
 
     // Only the planning thread touches these.
     std::map<std::string, std::int64_t> lastScanPerHost_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "alerting/outage_alarm.h"
+#include "metrics/metrics_endpoint.h"
 #include "outages/outage_monitor.h"
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
@@ -141,6 +142,7 @@ void MainFrame::onScanResults(wxCommandEvent&) {
     const std::vector<bool> inOutage =
         outageMonitor_ ? outageMonitor_->processResults(results, sidebar_->targets()) : std::vector<bool>{};
     alarm_->processResults(results, sidebar_->targets(), inOutage);
+    if (metrics_ && outageMonitor_) metrics_->state().setOutages(metrics::openOutages(outageMonitor_->tracker()));
     tray_->noteAlarmState();
     targetView_->showResults(results);
 }

@@ -13,6 +13,9 @@ class DatabaseManager;
 class HistoryUpkeep;
 class OutageAlarm;
 class OutageMonitor;
+namespace metrics {
+class MetricsEndpoint;
+}
 class ScanScheduler;
 class TargetRegistry;
 
@@ -48,6 +51,8 @@ public:
     void setScheduler(ScanScheduler* scheduler) { scheduler_ = scheduler; }
     // The history upkeep that Settings shows and steers; it outlives the window.
     void setHistoryUpkeep(HistoryUpkeep* upkeep) { historyUpkeep_ = upkeep; }
+    // The metrics endpoint learns of outages from the alarm; Settings changes it.
+    void setMetrics(metrics::MetricsEndpoint* endpoint) { metrics_ = endpoint; }
 
     void applyAppearance();
     void relabel();
@@ -82,6 +87,7 @@ private:
     const Clock& clock_;
     ScanScheduler* scheduler_ = nullptr;
     HistoryUpkeep* historyUpkeep_ = nullptr;
+    metrics::MetricsEndpoint* metrics_ = nullptr;
     Sidebar* sidebar_ = nullptr;
     wxPanel* contentPanel_ = nullptr;
     TargetView* targetView_ = nullptr;

@@ -1,0 +1,29 @@
+#include "storage/monitor_database.h"
+
+#include "base/paths.h"
+#include "i18n/translate.h"
+#include "logging/logger.h"
+#include "storage/database_manager.h"
+#include "storage/target_registry.h"
+
+std::shared_ptr<DatabaseManager> openMonitorDatabase(TargetRegistry& registry,
+                                                     std::function<void(const std::string&)> report) {
+    // The folder lists the user's hosts; when it cannot be made, the open below fails
+    // and says so.
+    const std::string directory = userDataDirectory();
+    ensureDirectory(directory, 0700);
+    const std::string path = directory + "/skerrywatch.db";
+    auto database = std::make_shared<DatabaseManager>();
+    if (!database->open(path)) {
+        log(LogLevel::Error, "database could not be opened: %s", database->lastError().c_str());
+        if (report) report(trFormat("the database %s could not be opened", path.c_str()));
+        return database;
+    }
+    if (report) database->setSaveFailureHandler(std::move(report));
+    database->migrate();
+    database->seedDefaultServices();
+    database->seedDemoTargets();
+    registry.load(database);
+    log(LogLevel::Info, "database opened: %s", path.c_str());
+    return database;
+}
