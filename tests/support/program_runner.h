@@ -119,6 +119,8 @@ public:
     // Programs that start the executable in turn, each replacing itself with the next
     // (such as "ip netns exec NAME env DISPLAY=:5"), so the process stays the program's.
     void setLauncher(std::vector<std::string> launcher) { launcher_ = std::move(launcher); }
+    // What follows the executable on its command line.
+    void setArguments(std::vector<std::string> arguments) { arguments_ = std::move(arguments); }
 
     // Starts the program; its standard output and error go to `outputFile()`.
     bool start(const std::string& outputName = "program-output.txt") {
@@ -143,6 +145,7 @@ public:
             envp.push_back(nullptr);
             std::vector<std::string> command = launcher_;
             command.push_back(executable_);
+            command.insert(command.end(), arguments_.begin(), arguments_.end());
             std::vector<char*> argv;
             for (auto& part : command) argv.push_back(part.data());
             argv.push_back(nullptr);
@@ -181,10 +184,10 @@ public:
         return exitStatus_;
     }
 
-    // Asks the program to quit as a logout would, and waits for it.
-    std::optional<int> terminate(std::chrono::milliseconds timeout = kProgramStepBound) {
+    // Asks the program to quit as a logout would (or with another signal), and waits for it.
+    std::optional<int> terminate(std::chrono::milliseconds timeout = kProgramStepBound, int signalNumber = SIGTERM) {
         if (pid_ <= 0) return exitStatus_;
-        ::kill(pid_, SIGTERM);
+        ::kill(pid_, signalNumber);
         return waitForExit(timeout);
     }
 
@@ -202,6 +205,7 @@ private:
     const TestHome& home_;
     std::string executable_;
     std::vector<std::string> launcher_;
+    std::vector<std::string> arguments_;
     std::filesystem::path output_;
     pid_t pid_ = -1;
     std::optional<int> exitStatus_;
