@@ -27,6 +27,8 @@ install(FILES ${SW_PACKAGING_DIR}/org.skerrywatch.Skerrywatch.metainfo.xml
 # What lintian is told to accept, each with the reason.
 install(FILES ${SW_PACKAGING_DIR}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME skerrywatch)
+# The monitor without a window, as a systemd user service.
+install(FILES ${SW_PACKAGING_DIR}/skerrywatch-headless.service DESTINATION lib/systemd/user)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME skerrywatch)

@@ -1,15 +1,19 @@
 // The Settings dialog, which reaches the whole window: a changed service catalogue
 // reloads the targets, another language relabels everything, the tray follows
-// the saved choice and the history upkeep the days to keep.
+// the saved choice, the history upkeep the days to keep and the metrics endpoint
+// its port and address.
 #include "appearance/fonts.h"
 #include "config/app_config.h"
 #include "retention/history_upkeep.h"
+#include "metrics/metrics_endpoint.h"
 #include "storage/target_registry.h"
 #include "ui/main_frame.h"
 #include "ui/main_window/hosts_exchange_commands.h"
 #include "ui/main_window/sidebar.h"
 #include "ui/main_window/tray_section.h"
+#include "ui/message_dialog.h"
 #include "ui/service_catalogue_window.h"
+#include "ui/settings_metrics_texts.h"
 #include "ui/settings_window.h"
 
 namespace ui {
@@ -24,6 +28,7 @@ void MainFrame::openSettings() {
     });
     dialog.setExportCallback([this] { exchange_->onExport(); });
     dialog.setImportCallback([this] { exchange_->onImport(); });
+    if (metrics_) dialog.setMetricsNotice(metricsNoticeText(metrics_->status(), metrics_->triedPort()));
     const int code = dialog.ShowModal();
     if (dialog.catalogueChanged()) sidebar_->reloadTargets(sidebar_->selectedTarget());
     if (dialog.languageChanged()) {
@@ -33,6 +38,10 @@ void MainFrame::openSettings() {
     if (code != wxID_OK) return;
     tray_->update();
     if (historyUpkeep_) historyUpkeep_->setHistoryDays(config_->historyDays());
+    if (metrics_) {
+        const wxString notice = metricsNoticeText(metrics_->apply(), metrics_->triedPort());
+        if (!notice.empty()) showWarning(this, _("Metrics endpoint"), notice);
+    }
 }
 
 }  // namespace ui

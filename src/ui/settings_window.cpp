@@ -49,6 +49,7 @@ SettingsWindow::SettingsWindow(wxWindow* parent, AppConfig& settings, const Targ
     buildCatalogue(*column);
     buildHistory(*column);
     buildHostsAndServices(*column);
+    buildMetrics(*column);
 
     auto* ok = new ThemedButton(this, wxID_OK, "OK");
     auto* cancel = new ThemedButton(this, wxID_CANCEL, _("Cancel"));
@@ -205,6 +206,7 @@ void SettingsWindow::fillFromSettings() {
     scanPeriod_->setValue(settings_.scanPeriod());
     const int mode = std::clamp(settings_.alarmMode(), 0, kAlarmModes - 1);
     alarmModeButtons_[static_cast<std::size_t>(mode)]->setValue(true);
+    fillMetrics();
 }
 
 void SettingsWindow::applyColours() {
@@ -216,6 +218,7 @@ void SettingsWindow::applyColours() {
     languageChoice_->restyle();
     scanPeriod_->restyle();
     historyDays_->restyle();
+    restyleMetrics();
 }
 
 void SettingsWindow::editCatalogue() {
@@ -246,6 +249,7 @@ void SettingsWindow::store() {
             break;
         }
     }
+    storeMetrics();
     finish(wxID_OK);
 }
 

@@ -15,6 +15,7 @@ class AppConfig;
 class HistoryUpkeep;
 class TargetRegistry;
 class wxSizer;
+class wxTextCtrl;
 
 namespace ui {
 
@@ -57,6 +58,14 @@ public:
     wxStaticText* databaseSizeLabel() const { return databaseSize_; }
     ThemedButton* compactButton() const { return compactButton_; }
 
+    // The metrics endpoint's fields; the notice says how it fared at its last start.
+    void setMetricsNotice(const wxString& text);
+    ThemedCheckBox* metricsBox() const { return metricsBox_; }
+    ThemedSpinCtrl* metricsPortField() const { return metricsPort_; }
+    ThemedChoice* metricsAddressChoice() const { return metricsAddress_; }
+    wxTextCtrl* metricsTokenField() const { return metricsToken_; }
+    wxStaticText* metricsNoticeLabel() const { return metricsNotice_; }
+
 private:
     wxPanel* addSection(wxSizer& column, const wxString& title);
     wxStaticText* addSecondaryLabel(wxWindow* parent, const wxString& text);
@@ -71,6 +80,10 @@ private:
     void compact();
     void watchCompaction();
     void buildHostsAndServices(wxSizer& column);
+    void buildMetrics(wxSizer& column);
+    void fillMetrics();
+    void storeMetrics();
+    void restyleMetrics();
     void fillFromSettings();
     void applyColours();
     void editCatalogue();
@@ -93,6 +106,11 @@ private:
     ThemedButton* compactButton_ = nullptr;
     wxTimer compactionTimer_;
     unsigned compactionDoneAt_ = 0;
+    ThemedCheckBox* metricsBox_ = nullptr;
+    ThemedSpinCtrl* metricsPort_ = nullptr;
+    ThemedChoice* metricsAddress_ = nullptr;
+    wxTextCtrl* metricsToken_ = nullptr;
+    wxStaticText* metricsNotice_ = nullptr;
     std::function<bool(wxWindow*)> catalogueEditor_;
     std::function<void()> exportCallback_;
     std::function<void()> importCallback_;

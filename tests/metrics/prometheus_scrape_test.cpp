@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,14 +33,38 @@ Target loopbackTarget(const std::string& host, const std::string& service, std::
     return target;
 }
 
-// Prometheus's answer to an instant query: the value of each series by its port label.
-std::map<std::string, std::string> queryByPort(const NamespacePair& pair, const std::string& metric) {
+std::string urlEncoded(const std::string& text) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : text) {
+        if (std::isalnum(c) || c == '_' || c == '-' || c == '.') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        }
+    }
+    return out;
+}
+
+// Prometheus's answer to an instant query, parsed; null when it failed.
+nlohmann::json query(const NamespacePair& pair, const std::string& expression) {
     metricstest::HttpReply reply;
-    pair.inClient([&] { reply = metricstest::request("127.0.0.1", kPrometheusPort, "GET", "/api/v1/query?query=" + metric); });
-    std::map<std::string, std::string> values;
-    if (reply.status != 200) return values;
+    pair.inClient([&] {
+        reply = metricstest::request("127.0.0.1", kPrometheusPort, "GET", "/api/v1/query?query=" + urlEncoded(expression));
+    });
+    if (reply.status != 200) return nullptr;
     const auto body = nlohmann::json::parse(reply.body, nullptr, false);
-    if (body.is_discarded() || body.value("status", "") != "success") return values;
+    if (body.is_discarded() || body.value("status", "") != "success") return nullptr;
+    return body;
+}
+
+// The value of each series of an instant query by its port label.
+std::map<std::string, std::string> queryByPort(const NamespacePair& pair, const std::string& metric) {
+    std::map<std::string, std::string> values;
+    const nlohmann::json body = query(pair, metric);
+    if (body.is_null()) return values;
     for (const auto& series : body["data"]["result"])
         values[series["metric"].value("port", "")] = series["value"][1].get<std::string>();
     return values;
@@ -115,6 +140,28 @@ TEST(PrometheusScrape, TheRealServerSeesEachLoopbackServiceAndAnOutageMadeWithNf
         << readFile(home.logFile());
     EXPECT_EQ(outage[openPort], "0");
     EXPECT_EQ(queryByPort(pair, "skerrywatch_service_up")[droppedPort], "0");
+
+    // Every query of the example dashboard is one this server takes, with the
+    // dashboard's variables at "all".
+    const auto dashboard = nlohmann::json::parse(readFile(SW_SOURCE_DIR "/docs/grafana/skerrywatch.json"));
+    std::size_t checked = 0;
+    for (const auto& panel : dashboard["panels"]) {
+        for (const auto& target : panel["targets"]) {
+            std::string expression = target["expr"];
+            for (const auto& [variable, value] :
+                 {std::pair{"$instance", ".*"}, {"$group", ".*"}, {"$host", ".*"}, {"$__rate_interval", "1m"}}) {
+                for (auto at = expression.find(variable); at != std::string::npos; at = expression.find(variable))
+                    expression.replace(at, std::string(variable).size(), value);
+            }
+            const nlohmann::json answer = query(pair, expression);
+            EXPECT_FALSE(answer.is_null()) << panel["title"] << ": " << expression;
+            EXPECT_FALSE(!answer.is_null() && answer["data"]["result"].empty() &&
+                         expression.find("certificate") == std::string::npos)
+                << panel["title"] << " shows nothing: " << expression;
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 10u);
 
     EXPECT_EQ(prometheus.terminate(), std::optional<int>(0));
     EXPECT_EQ(program.terminate(), std::optional<int>(0));

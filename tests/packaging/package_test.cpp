@@ -116,9 +116,19 @@ TEST_F(Package, BinariesAreHardened) {
 TEST_F(Package, DependenciesComeFromTheBinaries) {
     const auto depends = run("dpkg-deb --field " + quotedPackagePath() + " Depends Recommends");
     ASSERT_EQ(depends.status, 0) << depends.output;
-    for (const char* library : {"libwxgtk3.2-1", "libsqlite3-0", "libssl3", "libcanberra0", "libcap2-bin"})
+    for (const char* library :
+         {"libwxgtk3.2-1", "libsqlite3-0", "libssl3", "libcanberra0", "libmicrohttpd12", "libcap2-bin"})
         EXPECT_NE(depends.output.find(library), std::string::npos) << library << " in\n" << depends.output;
     EXPECT_NE(depends.output.find("Recommends: libcanberra-pulse"), std::string::npos) << depends.output;
+}
+
+TEST_F(Package, ShipsTheHeadlessUserUnit) {
+    const auto contents = run("dpkg-deb --contents '" + packagePath() + "'");
+    ASSERT_EQ(contents.status, 0) << contents.output;
+    EXPECT_NE(contents.output.find("./usr/lib/systemd/user/skerrywatch-headless.service"), std::string::npos)
+        << contents.output;
+    const std::string unit = readFile(SW_SOURCE_DIR "/packaging/skerrywatch-headless.service");
+    EXPECT_NE(unit.find("ExecStart=/usr/bin/skerrywatch --headless\n"), std::string::npos) << unit;
 }
 
 // A launcher that gives the installed program a network namespace of its own: a
