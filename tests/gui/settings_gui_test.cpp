@@ -39,6 +39,7 @@
 #include "ui/main_window/target_view.h"
 #include "ui/metric_card.h"
 #include "ui/service_catalogue_window.h"
+#include "ui/settings_metrics_texts.h"
 #include "ui/settings_window.h"
 
 namespace {
@@ -290,6 +291,54 @@ TEST_F(SettingsTest, AScanPeriodOutsideTheLimitsIsStoredClamped) {
     typeScanPeriod(dialog, "5");
     click(*buttonLabelled(dialog, "OK"));
     EXPECT_EQ(reloaded()->scanPeriod(), 30);
+}
+
+TEST_F(SettingsTest, TheMetricsEndpointIsOffUntilTurnedOnAndItsTokenIsMadeOnce) {
+    ui::SettingsWindow dialog(nullptr, *config, registry);
+    dialog.Show();
+    pump(200);
+    EXPECT_FALSE(dialog.metricsBox()->GetValue());
+    EXPECT_EQ(dialog.metricsPortField()->minimum(), 1024);
+    EXPECT_EQ(dialog.metricsPortField()->maximum(), 65535);
+    EXPECT_EQ(dialog.metricsAddressChoice()->GetCount(), 4u);
+    EXPECT_EQ(dialog.metricsAddressChoice()->GetSelection(), 0);
+    EXPECT_EQ(dialog.metricsAddressChoice()->GetString(0), "127.0.0.1 (this machine only)");
+    const std::string token = dialog.metricsTokenField()->GetValue().utf8_string();
+    EXPECT_EQ(token.size(), 64u);
+    EXPECT_EQ(reloaded()->metricsToken(), token) << "stored as soon as it is shown";
+    EXPECT_FALSE(dialog.metricsNoticeLabel()->IsShown());
+
+    click(*dialog.metricsBox());
+    dialog.metricsPortField()->setValue(9464);
+    dialog.metricsAddressChoice()->SetSelection(3);
+    click(*buttonLabelled(dialog, "OK"));
+    const auto stored = reloaded();
+    EXPECT_EQ(stored->metricsPort(), 9464);
+    EXPECT_EQ(stored->metricsAddress(), "::");
+
+    ui::SettingsWindow again(nullptr, *config, registry);
+    EXPECT_TRUE(again.metricsBox()->GetValue());
+    EXPECT_EQ(again.metricsPortField()->value(), 9464);
+    EXPECT_EQ(again.metricsAddressChoice()->GetSelection(), 3);
+    EXPECT_EQ(again.metricsTokenField()->GetValue().utf8_string(), token) << "made only once";
+    again.Show();
+    pump(100);
+    click(*again.metricsBox());
+    click(*buttonLabelled(again, "OK"));
+    EXPECT_EQ(reloaded()->metricsPort(), 0) << "unticked turns it off";
+}
+
+TEST_F(SettingsTest, APortInUseShowsItsNoticeInTheWarningColour) {
+    ui::SettingsWindow dialog(nullptr, *config, registry);
+    const int heightBefore = dialog.GetSize().y;
+    dialog.setMetricsNotice(ui::metricsNoticeText(metrics::MetricsEndpoint::Status::PortInUse, 9464));
+    EXPECT_TRUE(dialog.metricsNoticeLabel()->IsShown());
+    EXPECT_EQ(dialog.metricsNoticeLabel()->GetLabel().Find("Port 9464 is in use by another program"), 0)
+        << dialog.metricsNoticeLabel()->GetLabel();
+    EXPECT_EQ(dialog.metricsNoticeLabel()->GetForegroundColour(), appearance::themeForPainting().Warning());
+    EXPECT_GT(dialog.GetSize().y, heightBefore);
+    EXPECT_TRUE(ui::metricsNoticeText(metrics::MetricsEndpoint::Status::Serving, 9464).empty());
+    EXPECT_TRUE(ui::metricsNoticeText(metrics::MetricsEndpoint::Status::Off, 0).empty());
 }
 
 TEST_F(SettingsTest, OkWithTheSameLanguageDoesNotSwitchIt) {
