@@ -16,6 +16,7 @@
 #include "metrics/http_client.h"
 #include "metrics/metrics_server.h"
 #include "metrics/metrics_state.h"
+#include "model/target_snapshot.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -149,11 +150,9 @@ int main() {
     program.probeWorkers = 16;
     program.resultsUnsaved = 0;
     program.version = SKERRYWATCH_VERSION;
-    // As a scrape does: the registry's targets copied, the figures read, the text built.
-    const auto render = [&] {
-        const std::vector<Target> copy = targets;
-        return metrics::buildExposition(state.figures(copy), program);
-    };
+    // As a scrape does: the registry's shared snapshot, the figures read, the text built.
+    const TargetSnapshot snapshot(targets);
+    const auto render = [&] { return metrics::buildExposition(state.figures(snapshot.all()), program); };
     const std::string text = render();
 
     const Spread built = timeRounds([&] { (void)render(); });

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "alerting/outage_alarm.h"
+#include "base/clock.h"
 #include "base/paths.h"
 #include "base/stop_signals.h"
 #include "config/app_config.h"
@@ -16,6 +17,7 @@
 #include "logging/console_logger.h"
 #include "logging/logger.h"
 #include "metrics/scheduler_sources.h"
+#include "retention/history_upkeep.h"
 #include "scheduling/scan_scheduler.h"
 #include "storage/database_manager.h"
 #include "storage/monitor_database.h"
@@ -70,7 +72,15 @@ int runHeadless(bool verbose) {
     // No sound and no desktop here: announcements are the alarm's log lines.
     OutageAlarm alarm(settings.get(), nullptr);
 
+    std::unique_ptr<HistoryUpkeep> upkeep;
+    if (database->isOpen()) {
+        upkeep = std::make_unique<HistoryUpkeep>(database, userDataDirectory() + "/skerrywatch.db", systemClock(),
+                                                 HistoryUpkeep::Pace{});
+        upkeep->setHistoryDays(settings->historyDays());
+    }
+
     scheduler->start();
+    if (upkeep) upkeep->start();
     endpoint->apply();
     log(LogLevel::Info, "Skerrywatch started without a window");
 
@@ -85,6 +95,7 @@ int runHeadless(bool verbose) {
     log(LogLevel::Info, "signal %d: shutting down", stopSignalReceived());
 
     endpoint->stop();
+    if (upkeep) upkeep->stop();
     scheduler->stop();
     scheduler.reset();
     endpoint.reset();

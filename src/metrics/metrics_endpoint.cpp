@@ -57,10 +57,10 @@ void MetricsEndpoint::stop() {
 }
 
 std::string MetricsEndpoint::render() const {
-    const std::vector<Target> targets = sources_.targets ? sources_.targets() : std::vector<Target>{};
+    const TargetSnapshot targets = sources_.targets ? sources_.targets() : TargetSnapshot{};
     ProgramFigures program = sources_.program ? sources_.program() : ProgramFigures{};
     program.version = SKERRYWATCH_VERSION;
-    return buildExposition(state_.figures(targets), program);
+    return buildExposition(state_.figures(targets.all()), program);
 }
 
 }  // namespace metrics

@@ -8,7 +8,7 @@
 #include "metrics/exposition.h"
 #include "metrics/metrics_server.h"
 #include "metrics/metrics_state.h"
-#include "model/target.h"
+#include "model/target_snapshot.h"
 
 class AppConfig;
 
@@ -20,8 +20,8 @@ namespace metrics {
 class MetricsEndpoint {
 public:
     struct Sources {
-        std::function<std::vector<Target>()> targets;  // called on the server's threads
-        std::function<ProgramFigures()> program;       // likewise; the version is filled in
+        std::function<TargetSnapshot()> targets;  // called on the server's threads
+        std::function<ProgramFigures()> program;  // likewise; the version is filled in
     };
     enum class Status { Off, Serving, PortInUse, Failed };
 
