@@ -102,9 +102,3 @@ void OutageAlarm::raise(const std::vector<Key>& announcements) {
             : trFormat("%d services are not answering.", static_cast<int>(announcements.size()));
     outputs_->showNotification("Skerrywatch", message);
 }
-
-std::set<OutageAlarm::Key> OutageAlarm::openOutages() const {
-    std::set<Key> open;
-    for (const auto& [key, start] : outageStarts_) open.insert(open.end(), key);
-    return open;
-}

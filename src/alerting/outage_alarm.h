@@ -40,8 +40,6 @@ public:
 
     bool hasResults() const { return hasResults_; }
     std::size_t outageCount() const { return outageStarts_.size(); }
-    // The services in an outage now.
-    std::set<Key> openOutages() const;
 
     // 0 every time-out, 1 once per outage, 2 every time-out after three periods.
     static constexpr int kEveryTimeout = 0;

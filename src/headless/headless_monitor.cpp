@@ -16,7 +16,9 @@
 #include "instance/single_instance_guard.h"
 #include "logging/console_logger.h"
 #include "logging/logger.h"
+#include "metrics/metrics_state.h"
 #include "metrics/scheduler_sources.h"
+#include "outages/outage_monitor.h"
 #include "retention/history_upkeep.h"
 #include "scheduling/scan_scheduler.h"
 #include "storage/database_manager.h"
@@ -69,7 +71,9 @@ int runHeadless(bool verbose) {
     }
     auto scheduler = std::make_unique<ScanScheduler>(settings, database, &wake);
     std::unique_ptr<metrics::MetricsEndpoint> endpoint = metrics::attachEndpoint(*settings, *scheduler, registry);
-    // No sound and no desktop here: announcements are the alarm's log lines.
+    // No sound and no desktop here: announcements, starts and recoveries are log
+    // lines, and the alert command runs as it does beside the window.
+    OutageMonitor outages(*settings, database, nullptr);
     OutageAlarm alarm(settings.get(), nullptr);
 
     std::unique_ptr<HistoryUpkeep> upkeep;
@@ -86,11 +90,12 @@ int runHeadless(bool verbose) {
 
     // The targets do not change while headless: nothing here edits them, and an
     // import waits for this copy to end.
-    const std::vector<Target>& targets = registry.targets();
+    const TargetSnapshot targets = registry.snapshotTargets();
     while (waitForResults(wake)) {
         wake.drain();
-        alarm.processResults(scheduler->takeResults(), targets);
-        endpoint->state().setOutages(alarm.openOutages());
+        const std::vector<ScanResult> results = scheduler->takeResults();
+        alarm.processResults(results, targets, outages.processResults(results, targets));
+        endpoint->state().setOutages(metrics::openOutages(outages.tracker()));
     }
     log(LogLevel::Info, "signal %d: shutting down", stopSignalReceived());
 

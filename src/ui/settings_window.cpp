@@ -43,13 +43,18 @@ SettingsWindow::SettingsWindow(wxWindow* parent, AppConfig& settings, const Targ
       settings_(settings),
       registry_(registry),
       upkeep_(upkeep) {
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    buildGeneral(*column);
-    buildAlarmSound(*column);
-    buildCatalogue(*column);
-    buildHistory(*column);
-    buildHostsAndServices(*column);
-    buildMetrics(*column);
+    // Two columns, so that every section fits on a screen 768 pixels high.
+    auto* left = new wxBoxSizer(wxVERTICAL);
+    buildGeneral(*left);
+    buildAlarmSound(*left);
+    buildCatalogue(*left);
+    auto* right = new wxBoxSizer(wxVERTICAL);
+    buildHistory(*right);
+    buildHostsAndServices(*right);
+    buildMetrics(*right);
+    auto* column = new wxBoxSizer(wxHORIZONTAL);
+    column->Add(left, 1, wxEXPAND | wxRIGHT, dipPixels(this, 18));
+    column->Add(right, 1, wxEXPAND);
 
     auto* ok = new ThemedButton(this, wxID_OK, "OK");
     auto* cancel = new ThemedButton(this, wxID_CANCEL, _("Cancel"));

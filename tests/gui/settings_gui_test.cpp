@@ -330,13 +330,14 @@ TEST_F(SettingsTest, TheMetricsEndpointIsOffUntilTurnedOnAndItsTokenIsMadeOnce) 
 
 TEST_F(SettingsTest, APortInUseShowsItsNoticeInTheWarningColour) {
     ui::SettingsWindow dialog(nullptr, *config, registry);
-    const int heightBefore = dialog.GetSize().y;
     dialog.setMetricsNotice(ui::metricsNoticeText(metrics::MetricsEndpoint::Status::PortInUse, 9464));
     EXPECT_TRUE(dialog.metricsNoticeLabel()->IsShown());
     EXPECT_EQ(dialog.metricsNoticeLabel()->GetLabel().Find("Port 9464 is in use by another program"), 0)
         << dialog.metricsNoticeLabel()->GetLabel();
     EXPECT_EQ(dialog.metricsNoticeLabel()->GetForegroundColour(), appearance::themeForPainting().Warning());
-    EXPECT_GT(dialog.GetSize().y, heightBefore);
+    EXPECT_GT(dialog.metricsNoticeLabel()->GetSize().y, 0);
+    const wxRect notice = dialog.metricsNoticeLabel()->GetScreenRect();
+    EXPECT_TRUE(dialog.GetScreenRect().Contains(notice)) << "inside the dialog, not cut off";
     EXPECT_TRUE(ui::metricsNoticeText(metrics::MetricsEndpoint::Status::Serving, 9464).empty());
     EXPECT_TRUE(ui::metricsNoticeText(metrics::MetricsEndpoint::Status::Off, 0).empty());
 }
