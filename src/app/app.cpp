@@ -4,7 +4,6 @@
 #include <wx/dialog.h>
 #include <wx/evtloop.h>
 
-#include <cstdlib>
 #include <utility>
 
 #include "appearance/fonts.h"
@@ -174,10 +173,7 @@ void App::endNow(int signalNumber) {
         std::lock_guard lock(databaseForEndMutex_);
         database = databaseForEnd_;
     }
-    if (database && !database->closeWithin(kCloseAtEndPatience))
-        log(LogLevel::Warn, "The database was busy and is left to recover at the next start");
-    log(LogLevel::Info, "Skerrywatch ended by signal %d", signalNumber);
-    std::_Exit(128 + signalNumber);
+    endMonitorNow(database, signalNumber, kCloseAtEndPatience);
 }
 
 bool App::endModalLoops() {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 
-#include "app/quit_signals.h"
+#include "base/quit_signals.h"
 #include "metrics/metrics_endpoint.h"
 #include "appearance/theme_registry.h"
 #include "instance/single_instance_guard.h"

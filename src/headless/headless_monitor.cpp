@@ -3,14 +3,17 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "alerting/outage_alarm.h"
 #include "base/clock.h"
 #include "base/paths.h"
-#include "base/stop_signals.h"
+#include "base/quit_signals.h"
 #include "config/app_config.h"
 #include "headless/wake_pipe.h"
 #include "instance/single_instance_guard.h"
@@ -29,25 +32,48 @@ namespace headless {
 
 namespace {
 
-// Waits for results or a stop signal; false once a stop signal has come.
-bool waitForResults(const WakePipe& wake) {
-    pollfd ready[2] = {{stopSignalDescriptor(), POLLIN, 0}, {wake.descriptor(), POLLIN, 0}};
-    for (;;) {
-        if (stopSignalReceived()) return false;
-        if (::poll(ready, 2, -1) < 0 && errno != EINTR) return false;
-        if (stopSignalReceived() || (ready[0].revents & POLLIN)) return false;
-        if (ready[1].revents & POLLIN) return true;
+// How long a stop signal may wait for the loop to act, and how long the end that
+// follows waits for the database; as beside the window.
+constexpr std::chrono::milliseconds kQuitPatience{10000};
+constexpr std::chrono::milliseconds kCloseAtEndPatience{500};
+
+// Waits for the scheduler's notice or a quit; false once a quit was asked for.
+bool waitForResults(const WakePipe& wake, const std::atomic<bool>& quitAsked) {
+    pollfd ready{wake.descriptor(), POLLIN, 0};
+    while (!quitAsked) {
+        if (::poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
+        if (ready.revents & POLLIN) return !quitAsked;
     }
+    return false;
 }
 
 }  // namespace
 
 int runHeadless(bool verbose) {
-    // First, so that a signal during start-up still ends the program in order.
-    if (!installStopSignals()) {
-        std::fprintf(stderr, "Skerrywatch could not set up its signal handling.\n");
+    WakePipe wake;
+    if (!wake.ok()) {
+        std::fprintf(stderr, "Skerrywatch could not set up its main loop.\n");
         return 1;
     }
+    // First, so that a signal during start-up still ends the program in order. A
+    // second signal, or a first the loop has not acted on in time, ends it at once.
+    std::atomic<bool> quitAsked{false};
+    std::mutex databaseForEndMutex;
+    std::shared_ptr<DatabaseManager> databaseForEnd;
+    QuitSignals quitSignals(
+        [&] {
+            quitAsked = true;
+            wake.resultsReady();
+        },
+        [&](int signalNumber) {
+            std::shared_ptr<DatabaseManager> database;
+            {
+                std::lock_guard lock(databaseForEndMutex);
+                database = databaseForEnd;
+            }
+            endMonitorNow(database, signalNumber, kCloseAtEndPatience);
+        },
+        kQuitPatience);
     if (verbose) Logger::instance().addSink(std::make_shared<ConsoleLogger>(::isatty(2) == 1, stderr));
 
     auto settings = std::make_shared<AppConfig>();
@@ -62,12 +88,9 @@ int runHeadless(bool verbose) {
 
     TargetRegistry& registry = TargetRegistry::instance();
     const std::shared_ptr<DatabaseManager> database = openMonitorDatabase(registry, nullptr);
-
-    WakePipe wake;
-    if (!wake.ok()) {
-        log(LogLevel::Error, "headless: no pipe for the scheduler's notices");
-        database->close();
-        return 1;
+    {
+        std::lock_guard lock(databaseForEndMutex);
+        databaseForEnd = database;
     }
     auto scheduler = std::make_unique<ScanScheduler>(settings, database, &wake);
     std::unique_ptr<metrics::MetricsEndpoint> endpoint = metrics::attachEndpoint(*settings, *scheduler, registry);
@@ -91,13 +114,13 @@ int runHeadless(bool verbose) {
     // The targets do not change while headless: nothing here edits them, and an
     // import waits for this copy to end.
     const TargetSnapshot targets = registry.snapshotTargets();
-    while (waitForResults(wake)) {
+    while (waitForResults(wake, quitAsked)) {
         wake.drain();
         const std::vector<ScanResult> results = scheduler->takeResults();
         alarm.processResults(results, targets, outages.processResults(results, targets));
         endpoint->state().setOutages(metrics::openOutages(outages.tracker()));
     }
-    log(LogLevel::Info, "signal %d: shutting down", stopSignalReceived());
+    quitSignals.acted();
 
     endpoint->stop();
     if (upkeep) upkeep->stop();
@@ -105,6 +128,10 @@ int runHeadless(bool verbose) {
     scheduler.reset();
     endpoint.reset();
     database->close();
+    {
+        std::lock_guard lock(databaseForEndMutex);
+        databaseForEnd.reset();
+    }
     log(LogLevel::Info, "Skerrywatch stopped");
     return 0;
 }

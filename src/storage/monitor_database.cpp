@@ -1,5 +1,7 @@
 #include "storage/monitor_database.h"
 
+#include <cstdlib>
+
 #include "base/paths.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
@@ -26,4 +28,12 @@ std::shared_ptr<DatabaseManager> openMonitorDatabase(TargetRegistry& registry,
     registry.load(database);
     log(LogLevel::Info, "database opened: %s", path.c_str());
     return database;
+}
+
+void endMonitorNow(const std::shared_ptr<DatabaseManager>& database, int signalNumber,
+                   std::chrono::milliseconds patience) {
+    if (database && !database->closeWithin(patience))
+        log(LogLevel::Warn, "The database was busy and is left to recover at the next start");
+    log(LogLevel::Info, "Skerrywatch ended by signal %d", signalNumber);
+    std::_Exit(128 + signalNumber);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,3 +15,9 @@ class TargetRegistry;
 // data, on the closed manager returned.
 std::shared_ptr<DatabaseManager> openMonitorDatabase(TargetRegistry& registry,
                                                      std::function<void(const std::string&)> report);
+
+// Ends the process at once, for a quit that cannot wait: the database is closed as
+// far as its lock allows within `patience` (null: none), and the exit code is 128 +
+// the signal's number.
+[[noreturn]] void endMonitorNow(const std::shared_ptr<DatabaseManager>& database, int signalNumber,
+                                std::chrono::milliseconds patience);

@@ -1,4 +1,4 @@
-#include "app/quit_signals.h"
+#include "base/quit_signals.h"
 
 #include <fcntl.h>
 #include <poll.h>
