@@ -57,13 +57,18 @@ TEST(CommandLine, HelpAndVersionAnswerWithoutADisplay) {
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("--export FILE"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--import FILE"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--headless [--verbose]"), std::string::npos) << help.out;
 
     for (const std::vector<std::string>& wrong :
          {std::vector<std::string>{"--export"},
           {"--import", "a.json", "--export", "b.json"},
           {"--version", "x"},
           {"--export", "--import", "x"},
-          {"--import", "--help"}}) {
+          {"--import", "--help"},
+          {"--verbose"},
+          {"--verbose", "--headless"},
+          {"--headless", "--export", "x"},
+          {"--headless", "--bogus"}}) {
         const CommandRun refused = run(home, wrong);
         EXPECT_EQ(refused.exitCode, 1) << wrong.front();
         EXPECT_NE(refused.err.find("skerrywatch --help"), std::string::npos) << refused.err;
