@@ -28,8 +28,13 @@ using testsupport::waitUntil;
 class SetClock : public Clock {
 public:
     std::int64_t wallSeconds() const override { return now; }
-    std::chrono::steady_clock::time_point steadyNow() const override { return std::chrono::steady_clock::now(); }
+    // The planner reads it once a pass, so its reads count the passes.
+    std::chrono::steady_clock::time_point steadyNow() const override {
+        ++steadyReads;
+        return std::chrono::steady_clock::now();
+    }
     std::atomic<std::int64_t> now{1'700'000'000};
+    mutable std::atomic<int> steadyReads{0};
 };
 
 class CountingSink : public ScanSink {
@@ -106,6 +111,13 @@ struct ScanSchedulerTest : ::testing::Test {
     }
 
     int rowCount(const char* table) { return testsupport::rowCount(dir.path() / "skerrywatch.db", table); }
+
+    // Waits until the scheduler has planned `count` more passes: a check that nothing
+    // happened then covers passes that really ran.
+    bool passesRun(int count) {
+        const int seen = clock.steadyReads;
+        return waitUntil([&] { return clock.steadyReads >= seen + count; }, 10s);
+    }
 
     // Takes results until `count` have arrived or a few seconds passed.
     std::vector<ScanResult> collect(std::size_t count) {
@@ -314,7 +326,7 @@ TEST_F(ScanSchedulerTest, BusyHostIsTakenOnTheFirstPassAfterItsProbesEnd) {
     sensor->onProbeEnd("alpha", [] {});
     ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 2; }, 2s));
     clock.now = start + 21;
-    std::this_thread::sleep_for(150ms);
+    ASSERT_TRUE(passesRun(3));
     EXPECT_EQ(sensor->callCount("alpha"), 2u);
     clock.now = start + 22;
     EXPECT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 3; }, 2s));
@@ -329,7 +341,7 @@ TEST_F(ScanSchedulerTest, OwnPeriodWinsAndOthersFollowTheGlobalPeriodReadEachPas
 
     clock.now += 30;
     ASSERT_TRUE(waitUntil([&] { return sensor->callCount("own") == 2; }, 2s));
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(passesRun(3));
     EXPECT_EQ(sensor->callCount("global"), 1u);
 
     // A new global period applies from the next pass on.
@@ -537,7 +549,7 @@ TEST_F(ScanSchedulerTest, RestartKeepsTheLastScanTimes) {
     ASSERT_TRUE(waitUntil([&] { return sensor->finished() == 1; }, 2s));
     scheduler->stop();
     scheduler->start();
-    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(passesRun(3));
     EXPECT_EQ(sensor->callCount("alpha"), 1u);
     clock.now += 30;
     EXPECT_TRUE(waitUntil([&] { return sensor->callCount("alpha") == 2; }, 2s));
