@@ -3,21 +3,24 @@
 #include <wx/menu.h>
 
 namespace ui {
-namespace {
-
-constexpr int kRestoreId = 6002;
-constexpr int kExitId = 6003;
-
-}  // namespace
 
 TrayIcon::TrayIcon() {
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (restore_) restore_(); }, kRestoreId);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (exit_) exit_(); }, kExitId);
+    const auto run = [](const std::function<void()>& callback) {
+        return [&callback](wxCommandEvent&) {
+            if (callback) callback();
+        };
+    };
+    Bind(wxEVT_MENU, run(restore_), kRestoreId);
+    Bind(wxEVT_MENU, run(scanNow_), kScanNowId);
+    Bind(wxEVT_MENU, run(pause_), kPauseId);
+    Bind(wxEVT_MENU, run(exit_), kExitId);
 }
 
-wxMenu* TrayIcon::CreatePopupMenu() {
+wxMenu* TrayIcon::newMenu() const {
     auto* menu = new wxMenu;
     menu->Append(kRestoreId, _("&Restore"));
+    menu->Append(kScanNowId, _("&Scan now"));
+    menu->Append(kPauseId, monitoringPaused_ ? _("Resume &monitoring") : _("Pause &monitoring"));
     menu->AppendSeparator();
     menu->Append(kExitId, _("E&xit"));
     return menu;

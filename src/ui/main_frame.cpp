@@ -4,6 +4,8 @@
 #include <wx/sizer.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "alerting/outage_alarm.h"
 #include "metrics/metrics_endpoint.h"
@@ -23,6 +25,7 @@
 #include "ui/controls/window_chrome.h"
 #include "ui/main_window/bottom_bar.h"
 #include "ui/main_window/hosts_exchange_commands.h"
+#include "ui/main_window/keyboard_shortcuts.h"
 #include "ui/main_window/network_section.h"
 #include "ui/main_window/sidebar.h"
 #include "ui/main_window/sidebar_edge_drag.h"
@@ -88,6 +91,7 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
 }
 
 MainFrame::~MainFrame() {
+    shortcuts_.reset();
     alarm_.reset();
     outageMonitor_.reset();
     tray_.reset();
@@ -127,6 +131,21 @@ void MainFrame::wireSections() {
     });
     sidebar_->setOnOpenSettings([this] { openSettings(); });
     sidebar_->setOnAppearanceChanged([this] { applyAppearance(); });
+    const auto scanNow = [this] {
+        if (scheduler_) scheduler_->scanNow();
+    };
+    const auto togglePause = [this] { setMonitoringPaused(!bottomBar_->monitoringPaused()); };
+    tray_->setScanNowCallback(scanNow);
+    tray_->setPauseCallback(togglePause);
+    shortcuts_ = std::make_unique<KeyboardShortcuts>(
+        *this, std::map<Shortcut, std::function<void()>>{
+                   {Shortcut::AddTarget, [this] { sidebar_->onAddTarget(); }},
+                   {Shortcut::Settings, [this] { openSettings(); }},
+                   {Shortcut::Help, [this] { bottomBar_->openHelp(); }},
+                   {Shortcut::Log, [this] { bottomBar_->openLog(); }},
+                   {Shortcut::ScanNow, scanNow},
+                   {Shortcut::PauseMonitoring, togglePause},
+                   {Shortcut::Quit, [this] { Close(); }}});
     Bind(EVT_SCAN_RESULTS_READY, &MainFrame::onScanResults, this);
     Bind(EVT_SCANNING_PAUSED, [this](wxCommandEvent&) { onScanningPaused(true); });
     Bind(EVT_SCANNING_RESUMED, [this](wxCommandEvent&) { onScanningPaused(false); });
@@ -153,6 +172,12 @@ void MainFrame::onScanningPaused(bool paused) {
     if (!bottomBar_->showScanningPaused(paused)) return;
     contentPanel_->Layout();
     tray_->setScanningPaused(paused);
+}
+
+void MainFrame::setMonitoringPaused(bool paused) {
+    if (scheduler_) scheduler_->setMonitoringPaused(paused);
+    if (bottomBar_->showMonitoringPaused(paused)) contentPanel_->Layout();
+    tray_->setMonitoringPaused(paused);
 }
 
 void MainFrame::applyAppearance() {

@@ -24,6 +24,7 @@ namespace ui {
 class BottomBar;
 class DesktopAlarmOutputs;
 class HostsExchangeCommands;
+class KeyboardShortcuts;
 class NetworkSection;
 class Sidebar;
 class SidebarEdgeDrag;
@@ -79,6 +80,8 @@ private:
     int alarmTrayState() const;
     void onScanResults(wxCommandEvent& event);
     void onScanningPaused(bool paused);
+    // The user's pause: the scheduler starts no probe, the bottom bar and the tray say so.
+    void setMonitoringPaused(bool paused);
     void onClose(wxCloseEvent& event);
 
     std::shared_ptr<AppConfig> config_;
@@ -101,6 +104,7 @@ private:
     std::unique_ptr<TraySection> tray_;
     std::unique_ptr<HostsExchangeCommands> exchange_;
     std::unique_ptr<SidebarEdgeDrag> sidebarEdge_;
+    std::unique_ptr<KeyboardShortcuts> shortcuts_;
     std::unique_ptr<WindowGeometryKeeper> geometryKeeper_;
 };
 

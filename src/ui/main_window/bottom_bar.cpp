@@ -41,24 +41,36 @@ BottomBar::BottomBar(wxWindow* parent)
 }
 
 wxString BottomBar::barText() const {
+    if (monitoringPaused_) return _("Monitoring paused (Ctrl+P resumes)");
     return scanningPaused_ ? _("No network connection: scanning paused") : versionText();
 }
 
 bool BottomBar::showScanningPaused(bool paused) {
     if (paused == scanningPaused_) return false;
     scanningPaused_ = paused;
+    showPauseState();
+    return true;
+}
+
+bool BottomBar::showMonitoringPaused(bool paused) {
+    if (paused == monitoringPaused_) return false;
+    monitoringPaused_ = paused;
+    showPauseState();
+    return true;
+}
+
+void BottomBar::showPauseState() {
     const appearance::Theme& theme = appearance::themeForPainting();
     versionLabel_->SetLabel(barText());
-    versionLabel_->SetForegroundColour(paused ? theme.Warning() : theme.MutedText());
+    versionLabel_->SetForegroundColour(scanningPaused_ || monitoringPaused_ ? theme.Warning() : theme.MutedText());
     versionLabel_->Refresh();
     Layout();
-    return true;
 }
 
 void BottomBar::applyTheme() {
     const appearance::Theme& theme = appearance::themeForPainting();
     SetBackgroundColour(theme.Background());
-    versionLabel_->SetForegroundColour(scanningPaused_ ? theme.Warning() : theme.MutedText());
+    versionLabel_->SetForegroundColour(scanningPaused_ || monitoringPaused_ ? theme.Warning() : theme.MutedText());
     versionLabel_->SetBackgroundColour(theme.Background());
     for (wxWindow* window : std::vector<wxWindow*>{this, versionLabel_, logButton_, helpButton_, aboutButton_})
         window->Refresh();

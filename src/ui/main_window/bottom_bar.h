@@ -9,18 +9,24 @@ namespace ui {
 class CircleIconButton;
 
 // The main window's bottom bar: round buttons that open the log, help and about
-// windows, and the version, or while scanning is paused the reason.
+// windows, and the version, or while scanning is paused the reason (the user's pause
+// first, then a lost network connection).
 class BottomBar : public wxPanel {
 public:
     explicit BottomBar(wxWindow* parent);
 
-    // Returns whether this changed what the bar shows.
+    // Each returns whether this changed what the bar shows.
     bool showScanningPaused(bool paused);
+    bool showMonitoringPaused(bool paused);
+    void openLog();
+    void openHelp();
+    void openAbout();
 
     void applyTheme();
     void relabel();
 
     bool scanningPaused() const { return scanningPaused_; }
+    bool monitoringPaused() const { return monitoringPaused_; }
     wxStaticText* versionLabel() const { return versionLabel_; }
     CircleIconButton* logButton() const { return logButton_; }
     CircleIconButton* helpButton() const { return helpButton_; }
@@ -28,15 +34,14 @@ public:
 
 private:
     wxString barText() const;
-    void openLog();
-    void openHelp();
-    void openAbout();
+    void showPauseState();
 
     wxStaticText* versionLabel_ = nullptr;
     CircleIconButton* logButton_ = nullptr;
     CircleIconButton* helpButton_ = nullptr;
     CircleIconButton* aboutButton_ = nullptr;
     bool scanningPaused_ = false;
+    bool monitoringPaused_ = false;
 };
 
 }  // namespace ui

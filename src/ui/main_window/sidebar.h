@@ -42,6 +42,7 @@ public:
     void showSavedTarget();
     // Reads the registry's targets again and selects `wantedIndex`, or the last one.
     void reloadTargets(std::size_t wantedIndex);
+    void onAddTarget();
     void onDeleteTarget(std::size_t index);
     // The width the sidebar has unless long labels need more, in DIP (see AppConfig's limits).
     int baseWidth() const { return baseWidth_; }
@@ -67,7 +68,6 @@ private:
     void wireHostList();
     void showTarget(std::size_t index);
     void showNoTargets();
-    void onAddTarget();
     void onEditTarget(std::size_t index);
     wxWindow* dialogParent();
 

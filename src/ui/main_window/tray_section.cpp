@@ -25,6 +25,7 @@ TraySection::~TraySection() {
 }
 
 wxString TraySection::tooltip() const {
+    if (monitoringPaused_) return _("Monitoring paused");
     return scanningPaused_ ? _("No network connection: scanning paused") : wxString("Skerrywatch");
 }
 
@@ -48,7 +49,14 @@ void TraySection::update() {
             restoreWindow();
             window_.Close(false);
         });
+        icon_->setScanNowCallback([this] {
+            if (scanNow_) scanNow_();
+        });
+        icon_->setPauseCallback([this] {
+            if (pause_) pause_();
+        });
     }
+    icon_->setMonitoringPaused(monitoringPaused_);
     int size = wxSystemSettings::GetMetric(wxSYS_SMALLICON_X, &window_);
     if (size < 1) size = static_cast<int>(appearance::dip(&window_, 16));
     state_ = alarmState_ ? alarmState_() : 0;
@@ -74,6 +82,11 @@ void TraySection::noteAlarmState() {
 
 void TraySection::setScanningPaused(bool paused) {
     scanningPaused_ = paused;
+    if (icon_) update();
+}
+
+void TraySection::setMonitoringPaused(bool paused) {
+    monitoringPaused_ = paused;
     if (icon_) update();
 }
 

@@ -31,6 +31,10 @@ public:
     // Redraws the icon when the alarm's state has changed since it was drawn.
     void noteAlarmState();
     void setScanningPaused(bool paused);
+    void setMonitoringPaused(bool paused);
+    // The tray menu's commands.
+    void setScanNowCallback(std::function<void()> callback) { scanNow_ = std::move(callback); }
+    void setPauseCallback(std::function<void()> callback) { pause_ = std::move(callback); }
 
     TrayIcon* icon() const { return icon_.get(); }
     int state() const { return state_; }
@@ -47,6 +51,9 @@ private:
     std::unique_ptr<TrayIcon> icon_;
     int state_ = 0;
     bool scanningPaused_ = false;
+    bool monitoringPaused_ = false;
+    std::function<void()> scanNow_;
+    std::function<void()> pause_;
 };
 
 }  // namespace ui

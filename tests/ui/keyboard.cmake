@@ -1,0 +1,5 @@
+# Which key stands for which command of the main window.
+sw_add_test(NAME keyboard_shortcut_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/keyboard_shortcuts_test.cpp
+  LIBS skerrywatch_ui)
