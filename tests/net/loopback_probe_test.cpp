@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "loopback_servers.h"
 #include "probing/icmp_echo_posix.h"
 #include "probing/sensor.h"
+#include "support/program_runner.h"
 
 namespace {
 
@@ -235,7 +237,11 @@ TEST_F(LoopbackProbeTest, InterruptCutsEveryKindOfWaitShortUntilResumed)
     constexpr std::int32_t kLongTimeoutMs = 5000;
     UdpResponder silent("127.0.0.1", true);
     FullBacklogListener full;
-    probetest::ScriptedTcpServer mute("127.0.0.1", holdTheConnection);
+    std::atomic<int> held{0};
+    probetest::ScriptedTcpServer mute("127.0.0.1", [&held](int fd, const std::atomic<bool>& stopping) {
+        ++held;
+        holdTheConnection(fd, stopping);
+    });
     const std::vector<std::function<ProbeResult()>> probes = {
         [&] { return sensor->probeUdp("127.0.0.1", silent.port(), kLongTimeoutMs); },
         [&] { return sensor->probeTcp("127.0.0.1", full.listener.port(), kLongTimeoutMs); },
@@ -243,13 +249,15 @@ TEST_F(LoopbackProbeTest, InterruptCutsEveryKindOfWaitShortUntilResumed)
         [&] { return sensor->probeHttps("127.0.0.1", mute.port(), 200, kLongTimeoutMs); },
     };
 
-    const auto started = Clock::now();
     std::vector<std::thread> running;
     for (const auto& probe : probes) running.emplace_back(probe);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The probes are inside their waits once the datagram and both connections are in.
+    EXPECT_TRUE(testsupport::waitUntil([&] { return silent.received().size() == 1 && held == 2; },
+                                       std::chrono::seconds(4)));
+    const auto interrupted = Clock::now();
     sensor->interruptProbes();
     for (std::thread& thread : running) thread.join();
-    EXPECT_LT(Clock::now() - started, std::chrono::seconds(3));
+    EXPECT_LT(Clock::now() - interrupted, std::chrono::seconds(3));
 
     // While raised, a new probe does not wait at all.
     const auto later = Clock::now();
