@@ -101,7 +101,7 @@ void SettingsWindow::setMetricsNotice(const wxString& text) {
     metricsNotice_->SetLabel(text);
     metricsNotice_->Show(!text.empty());
     if (!text.empty()) explanations_.emplace_back(metricsNotice_, text);
-    fitWithMinimumWidth();
+    // Wrapped to the width the other controls gave the dialog, which it does not widen.
     wrapExplanations();
     fitWithMinimumWidth();
 }
