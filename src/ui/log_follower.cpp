@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "ui/log_line_text.h"
+
 namespace ui {
 
 namespace {
@@ -21,10 +23,11 @@ LogFollower::~LogFollower() { close(); }
 
 bool LogFollower::open() {
     if (fd_ >= 0) return true;
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a pipe at the path would wait for a writer, a device for ever.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return false;
     }
@@ -45,24 +48,27 @@ bool LogFollower::pathShowsAnotherFile() const {
     return info.st_dev != device_ || info.st_ino != inode_;
 }
 
+void LogFollower::startAt(std::int64_t offset) {
+    position_ = offset;
+    heldPartialAt_ = -1;
+    char before = '\n';
+    skippingToLineEnd_ = offset > 0 && ::pread(fd_, &before, 1, offset - 1) == 1 && before != '\n';
+}
+
 std::vector<std::string> LogFollower::readTail() {
     std::vector<std::string> lines;
     position_ = 0;
     heldPartialAt_ = -1;
+    skippingToLineEnd_ = false;
     if (!open()) return lines;
     struct stat info {};
     const std::int64_t size = ::fstat(fd_, &info) == 0 ? info.st_size : 0;
     bool leftOut = false;
-    bool firstIsPiece = false;
     if (size > kTailBytes) {
-        position_ = size - kTailBytes;
+        startAt(size - kTailBytes);
         leftOut = true;
-        char before = '\n';
-        firstIsPiece = ::pread(fd_, &before, 1, position_ - 1) == 1 && before != '\n';
     }
     readToEnd(lines, true);
-    // A tail that starts inside a line begins with a piece of it.
-    if (firstIsPiece && !lines.empty()) lines.erase(lines.begin());
     if (lines.size() > kTailLines) {
         lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kTailLines));
         leftOut = true;
@@ -78,10 +84,12 @@ std::vector<std::string> LogFollower::poll() {
         position_ = std::max<std::int64_t>(position_, 0);
     }
     struct stat info {};
-    if (::fstat(fd_, &info) == 0 && info.st_size < position_) {
+    const bool sized = ::fstat(fd_, &info) == 0;
+    if (sized && info.st_size < position_) {
         // Emptied or cut behind our back: its content starts again.
         position_ = 0;
         heldPartialAt_ = -1;
+        skippingToLineEnd_ = false;
     }
     if (pathShowsAnotherFile()) {
         // Deleted or rotated: what was written to the old file before it went comes
@@ -90,31 +98,57 @@ std::vector<std::string> LogFollower::poll() {
         close();
         position_ = 0;
         heldPartialAt_ = -1;
+        skippingToLineEnd_ = false;
         if (open()) readToEnd(lines, false);
         return lines;
+    }
+    if (sized && info.st_size - position_ > kReadBudget + kTailBytes) {
+        // Far behind a flood: what lies between is in the file, not in the view.
+        startAt(info.st_size - kTailBytes);
+        lines.push_back(notice_);
     }
     readToEnd(lines, false);
     return lines;
 }
 
+void LogFollower::take(std::vector<std::string>& lines, const std::string& bytes, bool cut) {
+    std::string line = displayableLogText(bytes);
+    if (cut) line += kCutMark;
+    if (line.empty() || line.back() != '\n') line.push_back('\n');
+    lines.push_back(std::move(line));
+}
+
 void LogFollower::readToEnd(std::vector<std::string>& lines, bool takePartialLine) {
     std::string pending;
     std::int64_t offset = position_;
+    const std::int64_t end = position_ + kReadBudget;
     char buffer[kChunk];
-    for (;;) {
-        const ssize_t count = ::pread(fd_, buffer, sizeof buffer, offset);
+    while (offset < end) {
+        const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(sizeof buffer, end - offset));
+        const ssize_t count = ::pread(fd_, buffer, wanted, offset);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) break;
         offset += count;
         std::size_t begin = 0;
         for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
             if (buffer[i] != '\n') continue;
-            pending.append(buffer + begin, i + 1 - begin);
-            lines.push_back(std::move(pending));
+            if (!skippingToLineEnd_) {
+                pending.append(buffer + begin, i + 1 - begin);
+                take(lines, pending, false);
+            }
             pending.clear();
+            skippingToLineEnd_ = false;
             begin = i + 1;
         }
-        pending.append(buffer + begin, static_cast<std::size_t>(count) - begin);
+        if (!skippingToLineEnd_) {
+            pending.append(buffer + begin, static_cast<std::size_t>(count) - begin);
+            if (pending.size() >= kLineBytes) {
+                // A line too long to show, or one that never ends: its start, and a mark.
+                take(lines, pending.substr(0, kLineBytes), true);
+                pending.clear();
+                skippingToLineEnd_ = true;
+            }
+        }
         position_ = offset - static_cast<std::int64_t>(pending.size());
     }
     if (pending.empty()) {
@@ -123,8 +157,7 @@ void LogFollower::readToEnd(std::vector<std::string>& lines, bool takePartialLin
     }
     if (takePartialLine || heldPartialAt_ == position_) {
         position_ += static_cast<std::int64_t>(pending.size());
-        pending.push_back('\n');
-        lines.push_back(std::move(pending));
+        take(lines, pending, false);
         heldPartialAt_ = -1;
     } else {
         heldPartialAt_ = position_;

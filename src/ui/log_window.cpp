@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "appearance/dip_scale.h"
 #include "appearance/theme_registry.h"
@@ -32,33 +33,80 @@ int smallerPointSize(const wxFont& font) { return std::max(6, font.GetPointSize(
 
 }  // namespace
 
+// What the window and its reader thread share. The reader holds it too, so that a
+// reader that does not stop at once can be left to end on its own.
+struct LogWindow::ReaderState {
+    std::string path;
+    std::string notice;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stop = false;
+    bool finished = false;
+    std::atomic<bool> loading{true};
+    std::vector<std::string> pending;
+    std::size_t pendingBytes = 0;
+
+    // Adds lines for the view; beyond its limits only the newest ones wait, after the notice.
+    void hand(std::vector<std::string> lines) {
+        if (lines.empty()) return;
+        std::lock_guard guard(lock);
+        for (std::string& line : lines) {
+            pendingBytes += line.size();
+            pending.push_back(std::move(line));
+        }
+        std::size_t drop = 0;
+        std::size_t bytes = pendingBytes;
+        while (drop < pending.size() && (pending.size() - drop > kViewLineLimit || bytes > kViewByteLimit))
+            bytes -= pending[drop++].size();
+        if (drop == 0) return;
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(drop));
+        pendingBytes = bytes + notice.size();
+        pending.insert(pending.begin(), notice);
+    }
+    std::vector<std::string> takePending() {
+        std::lock_guard guard(lock);
+        pendingBytes = 0;
+        return std::exchange(pending, {});
+    }
+};
+
 LogWindow::LogWindow(wxWindow* parent, wxString path)
     : ThemedDialog(parent, _("Application Log"),
                    wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX | wxRESIZE_BORDER),
       path_(path.utf8_string()),
       notice_(tr("--- earlier entries are in the file, not shown here ---\n")),
-      flushTimer_(this) {
+      flushTimer_(this),
+      readerState_(std::make_shared<ReaderState>()) {
+    readerState_->path = path_;
+    readerState_->notice = notice_;
     buildContents();
     applyTheme();
     Bind(wxEVT_TIMER, &LogWindow::onFlush, this, flushTimer_.GetId());
     flushTimer_.Start(kFlushMs);
-    reader_ = std::thread([this] { readFile(); });
+    reader_ = std::thread([state = readerState_] { readFile(state); });
 }
 
 LogWindow::~LogWindow() {
     flushTimer_.Stop();
     stopReader();
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    pending_.clear();
 }
 
+bool LogWindow::isLoading() const { return readerState_->loading; }
+
 void LogWindow::stopReader() {
-    {
-        std::lock_guard<std::mutex> lock(stopLock_);
-        stop_ = true;
+    if (!reader_.joinable()) return;
+    std::unique_lock lock(readerState_->lock);
+    readerState_->stop = true;
+    readerState_->changed.notify_all();
+    const bool finished = readerState_->changed.wait_for(lock, std::chrono::milliseconds(kReaderStopMs),
+                                                         [this] { return readerState_->finished; });
+    lock.unlock();
+    if (finished) {
+        reader_.join();
+        return;
     }
-    stopSignal_.notify_all();
-    if (reader_.joinable()) reader_.join();
+    log(LogLevel::Warn, "The log reader of %s did not stop at once and is left to end on its own", path_.c_str());
+    reader_.detach();
 }
 
 void LogWindow::buildContents() {
@@ -119,37 +167,23 @@ void LogWindow::applyTheme() {
     status_->SetForegroundColour(theme.MutedText());
 }
 
-void LogWindow::readFile() {
-    LogFollower follower(path_, notice_);
-    hand(follower.readTail());
-    loading_ = false;
-    for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(stopLock_);
-            if (stopSignal_.wait_for(lock, std::chrono::milliseconds(kPollMs), [this] { return stop_.load(); }))
-                return;
-        }
-        hand(follower.poll());
+void LogWindow::readFile(const std::shared_ptr<ReaderState>& state) {
+    LogFollower follower(state->path, state->notice);
+    state->hand(follower.readTail());
+    state->loading = false;
+    std::unique_lock lock(state->lock);
+    while (!state->changed.wait_for(lock, std::chrono::milliseconds(kPollMs), [&] { return state->stop; })) {
+        lock.unlock();
+        state->hand(follower.poll());
+        lock.lock();
     }
-}
-
-void LogWindow::hand(std::vector<std::string> lines) {
-    if (lines.empty()) return;
-    std::lock_guard<std::mutex> lock(pendingLock_);
-    pending_.insert(pending_.end(), std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.end()));
-    // A view that cannot keep up only ever shows the newest lines; waiting ones are no different.
-    if (pending_.size() > kViewLineLimit) {
-        pending_.erase(pending_.begin(), pending_.end() - static_cast<std::ptrdiff_t>(kViewLineLimit));
-        pending_.front() = notice_;
-    }
+    state->finished = true;
+    state->changed.notify_all();
 }
 
 void LogWindow::onFlush(wxTimerEvent&) {
-    std::vector<std::string> lines;
-    {
-        std::lock_guard<std::mutex> lock(pendingLock_);
-        lines.swap(pending_);
-    }
+    std::vector<std::string> lines = readerState_->takePending();
+    const bool loading = readerState_->loading;
     // The view lays out every line it takes, which the interface thread pays for. Past
     // the opening tail, a flood shows its newest lines only, after the notice that the
     // rest is in the file.
@@ -159,10 +193,10 @@ void LogWindow::onFlush(wxTimerEvent&) {
     }
     if (!lines.empty()) {
         append(lines);
-        if (!loading_) clearButton_->Enable(true);
+        if (!loading) clearButton_->Enable(true);
     }
-    if (loading_ != loadingShown_) {
-        loadingShown_ = loading_;
+    if (loading != loadingShown_) {
+        loadingShown_ = loading;
         updateStatus();
         clearButton_->Enable(!loadingShown_ && !text_->IsEmpty());
     }
@@ -188,19 +222,34 @@ void LogWindow::append(const std::vector<std::string>& lines) {
 
     const int first = firstVisibleLine(*text_);
     appendText(*text_, joined);
+    for (const std::string& line : lines) {
+        viewLineBytes_.push_back(line.size());
+        viewBytes_ += line.size();
+    }
     const int movedUp = trimView();
     if (followingEnd_) scrollToLine(text_->GetNumberOfLines() - visibleLines());
     else if (movedUp > 0) scrollToLine(std::max(0, first - movedUp));
 }
 
 int LogWindow::trimView() {
-    // The text ends in a line feed, so the control counts one empty line more.
-    const int lines = text_->GetNumberOfLines() - 1;
-    const int excess = lines - static_cast<int>(kViewLineLimit);
-    if (excess <= 0) return 0;
-    // The oldest lines give way to the notice that they are only in the file.
-    replaceLeadingLines(*text_, excess + 1, notice_);
-    return excess;
+    // Whole lines go, oldest first, until both the count and the bytes are within bounds.
+    std::size_t excess = 0;
+    std::size_t bytes = viewBytes_;
+    while (excess < viewLineBytes_.size() &&
+           (viewLineBytes_.size() - excess > kViewLineLimit || bytes > kViewByteLimit))
+        bytes -= viewLineBytes_[excess++];
+    if (excess == 0) return 0;
+    // The oldest lines give way to the notice that they are only in the file; it takes
+    // the place of one more line.
+    const std::size_t replaced = std::min(excess + 1, viewLineBytes_.size());
+    for (std::size_t i = 0; i < replaced; ++i) {
+        viewBytes_ -= viewLineBytes_.front();
+        viewLineBytes_.pop_front();
+    }
+    replaceLeadingLines(*text_, static_cast<int>(replaced), notice_);
+    viewLineBytes_.push_front(notice_.size());
+    viewBytes_ += notice_.size();
+    return static_cast<int>(replaced) - 1;
 }
 
 void LogWindow::updateStatus() {
@@ -245,10 +294,9 @@ void LogWindow::onWheel(wxMouseEvent& event) {
 
 void LogWindow::onClear(wxCommandEvent&) {
     text_->Clear();
-    {
-        std::lock_guard<std::mutex> lock(pendingLock_);
-        pending_.clear();
-    }
+    viewLineBytes_.clear();
+    viewBytes_ = 0;
+    readerState_->takePending();
     const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
     else if (errno != ENOENT) log(LogLevel::Warn, "The log file %s could not be emptied: %s", path_.c_str(), std::strerror(errno));

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +29,10 @@ public:
     static constexpr int kFlushMs = 100;
     static constexpr int kPollMs = 250;
     static constexpr std::size_t kViewLineLimit = 5000;
+    // The view and the lines waiting for it hold at most about this many bytes too.
+    static constexpr std::size_t kViewByteLimit = 2u << 20;
+    // How long Close waits for the reader before leaving it to end on its own.
+    static constexpr int kReaderStopMs = 200;
     // At most this many new lines reach the view in one tick once the tail is shown.
     static constexpr std::size_t kFlushLineLimit = 250;
 
@@ -37,16 +43,17 @@ public:
     ThemedButton* clearButton() const { return clearButton_; }
     wxStaticText* statusLabel() const { return status_; }
     ThemedScrollBar* scrollBar() const { return scrollBar_; }
-    bool isLoading() const { return loading_; }
-    // Stops and joins the reader; the destructor does it too.
+    bool isLoading() const;
+    // Stops the reader and joins it, or leaves it to end on its own when it does not
+    // stop at once; the destructor does it too. Never waits longer than kReaderStopMs.
     void stopReader();
     bool readerRunning() const { return reader_.joinable(); }
 
 private:
     void buildContents();
     void applyTheme();
-    void readFile();
-    void hand(std::vector<std::string> lines);
+    struct ReaderState;
+    static void readFile(const std::shared_ptr<ReaderState>& state);
     void onFlush(wxTimerEvent& event);
     void onClear(wxCommandEvent& event);
     void onWheel(wxMouseEvent& event);
@@ -68,13 +75,12 @@ private:
     ThemedButton* closeButton_ = nullptr;
     wxTimer flushTimer_;
     std::thread reader_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> loading_{true};
+    // Shared with the reader thread, which may outlive the window.
+    std::shared_ptr<ReaderState> readerState_;
     bool loadingShown_ = true;
-    std::mutex stopLock_;
-    std::condition_variable stopSignal_;
-    std::mutex pendingLock_;
-    std::vector<std::string> pending_;
+    // The byte length of each line in the view, oldest first.
+    std::deque<std::size_t> viewLineBytes_;
+    std::size_t viewBytes_ = 0;
     // Whether the view keeps the newest line in sight. The view's own first line is no
     // guide right after an append: it scrolls once its layout is done, later.
     bool followingEnd_ = true;

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -14,6 +21,7 @@
 #include "themed_gui_environment.h"
 #include "ui/controls/themed_button.h"
 #include "ui/log_text_view.h"
+#include "ui/log_follower.h"
 #include "ui/log_window.h"
 
 namespace {
@@ -181,6 +189,76 @@ TEST_F(LogWindowTest, ClosingStopsTheReader) {
     auto stopped = std::async(std::launch::async, [this] { window->stopReader(); });
     ASSERT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_FALSE(window->readerRunning());
+}
+
+// The time an event posted to the interface thread waits before it runs.
+std::chrono::milliseconds roundTrip() {
+    const auto posted = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> ran;
+    wxTheApp->CallAfter([&ran] { ran = std::chrono::steady_clock::now(); });
+    pumpUntil([&] { return ran.has_value(); }, 60000);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(ran.value_or(std::chrono::steady_clock::now()) - posted);
+}
+
+// Hostile things at the log path: the window opens, keeps answering, holds a bounded
+// view and closes at once.
+TEST_F(LogWindowTest, APipeADeviceAHugeOrEndlessLineAndANulNeitherStallNorFillTheWindow) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::function<void(const std::string&)> meanwhile;  // done while the window is open
+        const char* shown;  // a line the view must come to hold; empty for none
+    } cases[] = {
+        {"device", [](const std::string& at) { std::filesystem::create_symlink("/dev/zero", at); }, nullptr, ""},
+        {"pipe", [](const std::string& at) { ::mkfifo(at.c_str(), 0600); }, nullptr, ""},
+        {"huge line",
+         [](const std::string& at) {
+             std::ofstream(at, std::ios::binary) << "first\n" << std::string(10 << 20, 'x') << "\nafter it\n";
+         },
+         nullptr, "after it"},
+        {"endless line", [](const std::string& at) { std::ofstream(at) << "first\n"; },
+         [](const std::string& at) {
+             std::ofstream out(at, std::ios::app | std::ios::binary);
+             for (int i = 0; i < 40; ++i) out << std::string(256 << 10, 'y') << std::flush;
+         },
+         ""},
+        {"nul", [](const std::string& at) { std::ofstream(at, std::ios::binary) << std::string("be\0fore\nafter\n", 14); },
+         nullptr, "after"},
+    };
+    for (const auto& c : cases) {
+        const std::string at = (folder.path() / c.name).string();
+        c.make(at);
+        window = new ui::LogWindow(nullptr, wxString::FromUTF8(at));
+        window->Show();
+        ASSERT_TRUE(pumpUntil([&] { return !window->isLoading(); }, 10000)) << c.name;
+        EXPECT_LT(roundTrip(), std::chrono::milliseconds(100)) << c.name << " at opening";
+        if (c.meanwhile) {
+            c.meanwhile(at);
+            for (int i = 0; i < 6; ++i) EXPECT_LT(roundTrip(), std::chrono::milliseconds(100)) << c.name;
+            pump(3 * ui::LogWindow::kPollMs);
+        }
+        if (*c.shown) {
+            ASSERT_TRUE(pumpUntil([&] {
+                const auto lines = viewLines(*window);
+                return std::find(lines.begin(), lines.end(), c.shown) != lines.end();
+            })) << c.name;
+        }
+        pump(2 * ui::LogWindow::kFlushMs);
+        const std::string text = window->textView()->GetValue().utf8_string();
+        EXPECT_LE(text.size(), ui::LogWindow::kViewByteLimit) << c.name;
+        for (const std::string& line : viewLines(*window))
+            EXPECT_LE(line.size(), ui::LogFollower::kLineBytes + std::strlen(ui::LogFollower::kCutMark)) << c.name;
+        if (std::string(c.name) == "nul") {
+            EXPECT_EQ(viewLines(*window).front(), "be\xEF\xBF\xBD" "fore");
+        }
+
+        const auto closing = std::chrono::steady_clock::now();
+        window->stopReader();
+        EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::milliseconds(1000)) << c.name;
+        window->Destroy();
+        window = nullptr;
+        pump(30);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -148,6 +151,79 @@ TEST_F(LogFollowerTest, AFileThatAppearsLaterIsReadFromItsStart) {
     EXPECT_FALSE(follower.isOpen());
     append("born\n");
     EXPECT_EQ(follower.poll(), (std::vector<std::string>{"born\n"}));
+}
+
+std::size_t totalBytes(const std::vector<std::string>& lines) {
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) bytes += line.size();
+    return bytes;
+}
+
+// What is at the path is not a regular file: nothing is read and nothing waits.
+TEST_F(LogFollowerTest, APipeOrADeviceAtThePathIsNeitherWaitedForNorRead) {
+    const struct {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"link to dev-zero", [](const std::string& at) { std::filesystem::create_symlink("/dev/zero", at); }},
+        {"pipe", [](const std::string& at) { ::mkfifo(at.c_str(), 0600); }},
+        {"folder", [](const std::string& at) { std::filesystem::create_directory(at); }},
+    };
+    for (const auto& c : cases) {
+        const std::string at = (folder.path() / c.name).string();
+        c.make(at);
+        ui::LogFollower follower(at, kNotice);
+        EXPECT_TRUE(follower.readTail().empty()) << c.name;
+        EXPECT_TRUE(follower.poll().empty()) << c.name;
+        EXPECT_FALSE(follower.isOpen()) << c.name;
+    }
+}
+
+TEST_F(LogFollowerTest, ALongLineIsCutWithAMarkAndItsRestSkipped) {
+    const std::string mark = ui::LogFollower::kCutMark;
+    const std::string start(ui::LogFollower::kLineBytes, 'a');
+    append("before\n" + start + std::string(200000, 'b') + "\nafter\n");
+    ui::LogFollower follower(path(), kNotice);
+    EXPECT_EQ(follower.readTail(), (std::vector<std::string>{"before\n", start + mark + "\n", "after\n"}));
+
+    // A line that grows without ever ending gives its start once, then nothing more.
+    append(std::string(3000, 'g'));
+    EXPECT_TRUE(follower.poll().empty());
+    append(std::string(3000, 'g'));
+    EXPECT_EQ(follower.poll(), (std::vector<std::string>{std::string(ui::LogFollower::kLineBytes, 'g') + mark + "\n"}));
+    for (int i = 0; i < 5; ++i) {
+        append(std::string(100000, 'g'));
+        EXPECT_TRUE(follower.poll().empty());
+    }
+    append("g\nnext\n");
+    EXPECT_EQ(follower.poll(), (std::vector<std::string>{"next\n"}));
+
+    // A ten-megabyte line at opening: the tail starts inside it and shows what follows.
+    append(std::string(10 << 20, 'h') + "\nlast\n");
+    ui::LogFollower opened(path(), kNotice);
+    EXPECT_EQ(opened.readTail(), (std::vector<std::string>{kNotice, "last\n"}));
+}
+
+TEST_F(LogFollowerTest, NulAndInvalidBytesBecomeTheReplacementCharacter) {
+    append(std::string("one\0two\n", 8) + "bad \xff\xfe end\n" + "forged\rline\n" + "S\xc3\xbc" "d\n");
+    ui::LogFollower follower(path(), kNotice);
+    EXPECT_EQ(follower.readTail(), (std::vector<std::string>{"one\xEF\xBF\xBDtwo\n", "bad \xEF\xBF\xBD\xEF\xBF\xBD end\n",
+                                                             "forged\xEF\xBF\xBDline\n", "S\xc3\xbc" "d\n"}));
+}
+
+// A flood appended while the file is followed: each poll reads a bounded amount and,
+// once far behind, skips to the newest part after the notice.
+TEST_F(LogFollowerTest, AFloodIsReadWithinABudgetAndSkippedWhenFarBehind) {
+    append("start\n");
+    ui::LogFollower follower(path(), kNotice);
+    follower.readTail();
+    append(numbered(0, 200000, 100));  // 20 MB
+    const std::vector<std::string> lines = follower.poll();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), kNotice);
+    EXPECT_LE(totalBytes(lines), static_cast<std::size_t>(ui::LogFollower::kReadBudget) + kNotice.size());
+    EXPECT_EQ(lines.back(), numbered(199999, 1, 100));
+    EXPECT_TRUE(follower.poll().empty());
 }
 
 }  // namespace
