@@ -111,6 +111,10 @@ void DatabaseManager::close() {
     std::lock_guard lock(mutex_);
     closeReader();
     closeCheckpointer();
+    closeMainConnection();
+}
+
+void DatabaseManager::closeMainConnection() {
     if (!db_) return;
     finalizeStatements();
     sqlite3_close(db_);
@@ -118,14 +122,34 @@ void DatabaseManager::close() {
     log(LogLevel::Info, "Database closed");
 }
 
-bool DatabaseManager::closeWithin(std::chrono::milliseconds patience) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (!mutex_.try_lock()) {
+namespace {
+
+template <typename Mutex>
+bool lockBefore(Mutex& mutex, std::chrono::steady_clock::time_point deadline) {
+    while (!mutex.try_lock()) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return true;
+}
+
+}  // namespace
+
+bool DatabaseManager::closeWithin(std::chrono::milliseconds patience) {
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    if (!lockBefore(mutex_, deadline)) return false;
     std::lock_guard lock(mutex_, std::adopt_lock);
-    close();
+    // The reading and checkpointing connections hold nothing unwritten: one that a
+    // stuck thread still holds is left to the end of the process.
+    if (lockBefore(readMutex_, deadline)) {
+        readMutex_.unlock();
+        closeReader();
+    }
+    if (lockBefore(checkpointMutex_, deadline)) {
+        checkpointMutex_.unlock();
+        closeCheckpointer();
+    }
+    closeMainConnection();
     return true;
 }
 

@@ -153,6 +153,8 @@ private:
     // when it cannot be prepared. `sql` is always one of our constant texts.
     sqlite3_stmt* cachedStatement(const char* sql);
     void finalizeStatements();
+    // Closes the main connection; the caller holds its lock.
+    void closeMainConnection();
     // Runs one cached statement without results, such as BEGIN or COMMIT; on
     // failure `error` (when given) receives the connection's message.
     bool runCached(const char* sql, std::string* error = nullptr);
