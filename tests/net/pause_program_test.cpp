@@ -87,10 +87,21 @@ TEST(PauseProgram, ScanningPausesWhileTheLinkIsDownAndResumesWhenItReturns) {
     far.services = {Service("far-tcp", Protocol::TCP, listener->port())};
     far.scanPeriod = 1;
     ASSERT_TRUE(testsupport::prepareProgramDatabase(home, far));
-    const auto stored = [&] {
-        return testsupport::rowCount(home.databaseFile(), "scan_results",
-                                     std::string("hostname = '") + NamespacePair::kServerAddress + "'");
+    // Loopback is probed on while scanning is paused: its results show that passes ran.
+    Target near;
+    near.hostname = "127.0.0.1";
+    near.description = "this machine";
+    near.services = {Service("near-tcp", Protocol::TCP, 9)};
+    near.scanPeriod = 1;
+    {
+        DatabaseManager database;
+        ASSERT_TRUE(database.open(home.databaseFile().string()));
+        ASSERT_TRUE(database.saveTarget(near));
+    }
+    const auto storedOf = [&](const std::string& host) {
+        return testsupport::rowCount(home.databaseFile(), "scan_results", "hostname = '" + host + "'");
     };
+    const auto stored = [&] { return storedOf(NamespacePair::kServerAddress); };
 
     NamespacedDisplay display(pair.clientName());
     ASSERT_FALSE(display.display().empty());
@@ -104,9 +115,14 @@ TEST(PauseProgram, ScanningPausesWhileTheLinkIsDownAndResumesWhenItReturns) {
 
     pair.setClientLinkUp(false);
     ASSERT_TRUE(program.waitForLog(kPausedLine));
-    std::this_thread::sleep_for(1500ms);  // results of probes that ended before are written
+    // Results of probes that ended before the pause are written with the next batches.
+    const int nearAtPause = storedOf("127.0.0.1");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedOf("127.0.0.1") >= nearAtPause + 2; },
+                                       testsupport::kProgramStepBound));
     const int rowsWhenPaused = stored();
-    std::this_thread::sleep_for(3s);
+    const int nearWhenPaused = storedOf("127.0.0.1");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return storedOf("127.0.0.1") >= nearWhenPaused + 3; },
+                                       testsupport::kProgramStepBound));
     EXPECT_EQ(stored(), rowsWhenPaused);
 
     pair.setClientLinkUp(true);
