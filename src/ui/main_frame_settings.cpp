@@ -2,6 +2,8 @@
 // reloads the targets, another language relabels everything, the tray follows
 // the saved choice, the history upkeep the days to keep and the metrics endpoint
 // its port and address.
+#include <wx/taskbar.h>
+
 #include "appearance/fonts.h"
 #include "config/app_config.h"
 #include "retention/history_upkeep.h"
@@ -21,6 +23,7 @@ namespace ui {
 void MainFrame::openSettings() {
     if (!config_) return;
     SettingsWindow dialog(this, *config_, registry_, historyUpkeep_);
+    dialog.setTrayAvailable(wxTaskBarIcon::IsAvailable());
     dialog.setCatalogueEditor([this](wxWindow* parent) {
         ServiceCatalogueWindow catalogue(parent, registry_);
         catalogue.ShowModal();

@@ -1,5 +1,8 @@
 #include "ui/service_detail_rows.h"
 
+#include <wx/string.h>
+#include <wx/translation.h>
+
 #include <ctime>
 
 #include "i18n/translate.h"
@@ -35,6 +38,15 @@ std::vector<CardRow> serviceDetailRows(const ServiceStats& stats) {
     return rows;
 }
 
-std::string averageSubtitle(const ServiceStats& stats) { return trFormat("average of %d checks", stats.total); }
+std::string averageSubtitle(const ServiceStats& stats) {
+    return wxString::Format(wxPLURAL("average of %d check", "average of %d checks", stats.total), stats.total)
+        .utf8_string();
+}
+
+DetailHeadline detailHeadline(const ServiceStats& stats, const ScanResult* latest) {
+    if (!latest || latest->status == ProbeStatus::Available)
+        return {millisecondsText(stats.averageMs), averageSubtitle(stats), false};
+    return {statusText(latest), millisecondsText(stats.averageMs) + " \u2022 " + averageSubtitle(stats), true};
+}
 
 }  // namespace ui

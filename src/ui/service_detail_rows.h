@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "model/scan_result.h"
 #include "storage/service_stats.h"
 #include "ui/chart_series.h"
 
@@ -13,7 +14,16 @@ namespace ui {
 // (local time).
 std::vector<CardRow> serviceDetailRows(const ServiceStats& stats);
 
-// "average of 12 checks".
+// "average of 12 checks", "average of 1 check".
 std::string averageSubtitle(const ServiceStats& stats);
+
+// The popup's headline: the average while the service answers; while its latest probe
+// failed, that state first (in the alert colour) and the average below it.
+struct DetailHeadline {
+    std::string value;
+    std::string subtitle;
+    bool alert = false;
+};
+DetailHeadline detailHeadline(const ServiceStats& stats, const ScanResult* latest);
 
 }  // namespace ui

@@ -132,6 +132,9 @@ void SettingsWindow::buildGeneral(wxSizer& column) {
     hideToTrayBox_ = new ThemedCheckBox(panel, _("Hide to the notification area when minimized"));
     notificationBox_ = new ThemedCheckBox(panel, _("Show a desktop notification when a host stops answering"));
     box->Add(hideToTrayBox_, 0, wxLEFT | wxRIGHT | wxTOP, gap);
+    trayNote_ = addExplanation(panel, _("This desktop has no notification area."));
+    trayNote_->Hide();
+    box->Add(trayNote_, 0, wxEXPAND | wxLEFT | wxRIGHT, gap);
     box->Add(notificationBox_, 0, wxLEFT | wxRIGHT | wxTOP, gap);
 
     languageChoice_ = new ThemedChoice(panel);
@@ -199,6 +202,15 @@ void SettingsWindow::buildHostsAndServices(wxSizer& column) {
              0, wxEXPAND | wxALL, gap);
 }
 
+void SettingsWindow::setTrayAvailable(bool available) {
+    trayAvailable_ = available;
+    hideToTrayBox_->Enable(available);
+    if (!available) hideToTrayBox_->setValue(false);
+    trayNote_->Show(!available);
+    Layout();
+    GetSizer()->SetSizeHints(this);
+}
+
 void SettingsWindow::fillFromSettings() {
     hideToTrayBox_->setValue(settings_.hideToTray());
     notificationBox_->setValue(settings_.osNotifications());
@@ -244,7 +256,7 @@ void SettingsWindow::store() {
         applyLanguage(code);
         languageChanged_ = true;
     }
-    settings_.setHideToTray(hideToTrayBox_->GetValue());
+    if (trayAvailable_) settings_.setHideToTray(hideToTrayBox_->GetValue());
     settings_.setOsNotifications(notificationBox_->GetValue());
     settings_.setScanPeriod(scanPeriod_->value());
     settings_.setHistoryDays(historyDays_->value());

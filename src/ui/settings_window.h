@@ -45,6 +45,11 @@ public:
     void setExportCallback(std::function<void()> callback) { exportCallback_ = std::move(callback); }
     void setImportCallback(std::function<void()> callback) { importCallback_ = std::move(callback); }
 
+    // Without a notification area the tray box is off and disabled, with a note why,
+    // and OK leaves the stored choice as it was.
+    void setTrayAvailable(bool available);
+    wxStaticText* trayNote() const { return trayNote_; }
+
     bool catalogueChanged() const { return catalogueChanged_; }
     bool languageChanged() const { return languageChanged_; }
 
@@ -94,6 +99,8 @@ private:
     const TargetRegistry& registry_;
     bool catalogueChanged_ = false;
     bool languageChanged_ = false;
+    bool trayAvailable_ = true;
+    wxStaticText* trayNote_ = nullptr;
     ThemedChoice* languageChoice_ = nullptr;
     ThemedCheckBox* hideToTrayBox_ = nullptr;
     ThemedCheckBox* notificationBox_ = nullptr;

@@ -189,7 +189,9 @@ TEST_F(DetailFromMainWindow, ACardClickShowsTheServicesStatisticsAndLongChart) {
 
     ui::MetricCard* big = popup->card();
     EXPECT_EQ(big->title(), "Web");
-    EXPECT_EQ(big->subtitle(), "average of 320 checks");
+    // The newest probe failed: the headline says so first and gives the average below.
+    EXPECT_EQ(big->valueText(), "error");
+    EXPECT_EQ(big->subtitle(), wxString::FromUTF8("24 ms \u2022 average of 320 checks"));
     ASSERT_EQ(big->series().size(), 1u);
     EXPECT_EQ(big->series()[0].capacity, 300u);
     ASSERT_EQ(big->series()[0].values.size(), 300u) << "the newest 300 results";

@@ -27,6 +27,36 @@ TEST(ServiceDetailRows, SevenRowsInOrderWhenTheServiceEverAnswered) {
     };
     EXPECT_EQ(ui::serviceDetailRows(stats), expected);
     EXPECT_EQ(ui::averageSubtitle(stats), "average of 8 checks");
+    stats.total = 1;
+    EXPECT_EQ(ui::averageSubtitle(stats), "average of 1 check");
+}
+
+TEST(ServiceDetailRows, TheHeadlineLeadsWithAFailedLatestProbeAndGivesTheAverageBelow) {
+    ServiceStats stats;
+    stats.total = 40;
+    stats.averageMs = 12;
+    stats.hasData = true;
+    ScanResult latest;
+    latest.latencyMs = 9;
+    struct Case {
+        ProbeStatus status;
+        bool known;
+        ui::DetailHeadline headline;
+    };
+    const Case cases[] = {
+        {ProbeStatus::Available, true, {"12 ms", "average of 40 checks", false}},
+        {ProbeStatus::Available, false, {"12 ms", "average of 40 checks", false}},  // nothing stored yet
+        {ProbeStatus::Timeout, true, {"timeout", "12 ms \u2022 average of 40 checks", true}},
+        {ProbeStatus::Refused, true, {"refused", "12 ms \u2022 average of 40 checks", true}},
+        {ProbeStatus::Error, true, {"error", "12 ms \u2022 average of 40 checks", true}},
+    };
+    for (const Case& c : cases) {
+        latest.status = c.status;
+        const ui::DetailHeadline shown = ui::detailHeadline(stats, c.known ? &latest : nullptr);
+        EXPECT_EQ(shown.value, c.headline.value);
+        EXPECT_EQ(shown.subtitle, c.headline.subtitle);
+        EXPECT_EQ(shown.alert, c.headline.alert) << shown.value;
+    }
 }
 
 TEST(ServiceDetailRows, ZeroMillisecondsIsAFigureAndEveryCountHasItsOwnRow) {

@@ -41,6 +41,8 @@ void TargetView::clearCards() {
     cardPages_->clearCards();
     uptimeCard_ = nullptr;
     lastUptimeRefresh_ = 0;
+    uptimeHasFigures_ = false;
+    latestByCard_.clear();
     serviceCards_.clear();
     cardIndexByService_.clear();
     historyByService_.clear();
@@ -104,6 +106,7 @@ void TargetView::refreshServiceCard(const Service& service, const Target& target
 void TargetView::updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
                                    const ScanResult* result) {
     MetricCard* card = serviceCards_[cardIndex];
+    if (result) latestByCard_[cardIndex] = *result;
     card->setValue(fromUtf8(statusText(result)), subtitle, result && result->status != ProbeStatus::Available);
     ChartSeries series;
     const auto history = historyByService_.find(serviceName);
@@ -127,6 +130,7 @@ void TargetView::refreshUptimeCard(bool force) {
     const double allTime = database_->hostUptime(hostname, 0);
     const double lastDay = database_->hostUptime(hostname, now - kDaySeconds);
     const double lastWeek = database_->hostUptime(hostname, now - kWeekSeconds);
+    uptimeHasFigures_ = allTime >= 0;
     if (allTime < 0) {
         uptimeCard_->setUnavailable(_("no scans recorded yet"));
         uptimeCard_->setRows({});
@@ -157,7 +161,8 @@ void TargetView::showResults(const std::vector<ScanResult>& results) {
                           fromUtf8(serviceSubtitle(result->hostname, result->protocol, result->port)), result);
     }
     if (latestByCard.empty()) return;
-    refreshUptimeCard(false);
+    // A target shown before its first scan gets its figures with its first results.
+    refreshUptimeCard(!uptimeHasFigures_);
     Refresh(false);
 }
 
@@ -170,9 +175,16 @@ void TargetView::applyTheme() {
 }
 
 void TargetView::relabel() {
-    if (!uptimeCard_) return;
+    if (!uptimeCard_ || !target_) return;
     uptimeCard_->setTitle(_("UPTIME"));
     refreshUptimeCard(true);
+    // The values and subtitles are texts too; each card is drawn again from its latest result.
+    for (const Service& service : target_->services) {
+        const auto card = cardIndexByService_.find(service.name);
+        if (card == cardIndexByService_.end()) continue;
+        const auto latest = latestByCard_.find(card->second);
+        refreshServiceCard(service, *target_, latest == latestByCard_.end() ? nullptr : &latest->second);
+    }
 }
 
 }  // namespace ui

@@ -64,9 +64,13 @@ private:
     CardPageView* cardPages_ = nullptr;
     MetricCard* uptimeCard_ = nullptr;
     std::int64_t lastUptimeRefresh_ = 0;
+    // The uptime card has figures; until then every batch of results may bring them.
+    bool uptimeHasFigures_ = false;
     std::vector<MetricCard*> serviceCards_;
     std::map<std::string, std::size_t> cardIndexByService_;
     std::map<std::string, std::vector<double>> historyByService_;
+    // The latest result of each card, for drawing its value again in another language.
+    std::map<std::size_t, ScanResult> latestByCard_;
     ServiceDetailPopup* openDetailPopup_ = nullptr;
     MetricCard* openDetailCard_ = nullptr;
     ServiceDetailPopup* closingDetailPopup_ = nullptr;

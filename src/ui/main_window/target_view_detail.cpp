@@ -47,15 +47,16 @@ void TargetView::openServiceDetail(std::size_t cardIndex) {
     big->setLinearTimeAxis(1);
 
     const ServiceStats stats = database_->serviceStats(target.hostname, service.name, 0);
+    const std::vector<ScanResult> history = storedHistory(target.hostname, service.name, kDetailHistoryLength);
     if (stats.hasData) {
-        big->setValue(wxString::FromUTF8(millisecondsText(stats.averageMs)), wxString::FromUTF8(averageSubtitle(stats)),
-                      false);
+        const DetailHeadline headline = detailHeadline(stats, history.empty() ? nullptr : &history.front());
+        big->setValue(wxString::FromUTF8(headline.value), wxString::FromUTF8(headline.subtitle), headline.alert);
         popup->setDetails(serviceDetailRows(stats));
     } else {
         big->setUnavailable(_("no checks recorded yet"));
     }
     ChartSeries series;
-    series.values = historyFromResults(storedHistory(target.hostname, service.name, kDetailHistoryLength));
+    series.values = historyFromResults(history);
     series.accent = accent;
     series.capacity = kDetailHistoryLength;
     big->setSeries({series});
