@@ -15,6 +15,7 @@
 #include "appearance/text_fit.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/widget_paint.h"
+#include "ui/host_list_keys.h"
 
 namespace ui {
 namespace {
@@ -72,6 +73,9 @@ HostListPanel::HostListPanel(wxWindow* parent, const TargetSnapshot& targets)
     Bind(wxEVT_SIZE, &HostListPanel::onSize, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &HostListPanel::onCaptureLost, this);
     Bind(wxEVT_TIMER, &HostListPanel::onRepeat, this, kRepeatTimerId);
+    Bind(wxEVT_KEY_DOWN, &HostListPanel::onKey, this);
+    Bind(wxEVT_SET_FOCUS, &HostListPanel::onFocusChange, this);
+    Bind(wxEVT_KILL_FOCUS, &HostListPanel::onFocusChange, this);
 }
 
 HostListGeometry HostListPanel::geometry() const {
@@ -139,6 +143,7 @@ void HostListPanel::updateCursor(const HostListGeometry& g) {
 }
 
 void HostListPanel::onLeftDown(wxMouseEvent& event) {
+    SetFocus();
     const HostListGeometry g = geometry();
     const HostListArrow arrow = g.arrowAt(event.GetX(), event.GetY());
     if (arrow != HostListArrow::None) {
@@ -225,9 +230,59 @@ void HostListPanel::onMotion(wxMouseEvent& event) {
         hoverRow_ = row;
         hoverButton_ = button;
         updateCursor(g);
+        showRowTooltip(row);
         Refresh();
     }
     event.Skip();
+}
+
+void HostListPanel::showRowTooltip(int row) {
+    if (row == tooltipRow_) return;
+    tooltipRow_ = row;
+    wxString tip;
+    if (row >= 0 && !rows_[static_cast<std::size_t>(row)].isHeader) {
+        const std::size_t index = static_cast<std::size_t>(rows_[static_cast<std::size_t>(row)].targetIndex);
+        const Target& target = targets_[index];
+        if (index < nameCut_.size() && nameCut_[index]) tip = wxString::FromUTF8(target.hostname);
+        if (!target.description.empty())
+            tip += (tip.empty() ? "" : "\n") + wxString::FromUTF8(target.description);
+    }
+    if (tip.empty()) UnsetToolTip();
+    else SetToolTip(tip);
+}
+
+void HostListPanel::onKey(wxKeyEvent& event) {
+    const HostListGeometry g = geometry();
+    const double rowHeight = rows_.empty() ? 1 : std::max(g.rowHeight(0), 1.0);
+    const auto pageRows = static_cast<std::size_t>(std::max(GetClientSize().y / rowHeight - 1, 1.0));
+    const HostListKey key = hostListKey(rows_, selectedIndex_, event.GetKeyCode(), pageRows);
+    switch (key.action) {
+        case HostListKeyAction::None:
+            event.Skip();
+            return;
+        case HostListKeyAction::Select:
+            selectedIndex_ = key.target;
+            ensureVisible(rowOfTarget(selectedIndex_));
+            Refresh();
+            if (onSelect_) onSelect_(key.target);
+            return;
+        case HostListKeyAction::Edit:
+        case HostListKeyAction::Delete: {
+            // The owner opens modal dialogs from these, so they run after this key.
+            const IndexCallback& callback = key.action == HostListKeyAction::Edit ? onEdit_ : onDelete_;
+            if (callback) CallAfter([callback, index = key.target] { callback(index); });
+            return;
+        }
+        case HostListKeyAction::PreviousCards:
+        case HostListKeyAction::NextCards:
+            if (onPageCards_) onPageCards_(key.action == HostListKeyAction::NextCards ? 1 : -1);
+            return;
+    }
+}
+
+void HostListPanel::onFocusChange(wxFocusEvent& event) {
+    event.Skip();
+    Refresh();
 }
 
 void HostListPanel::onLeave(wxMouseEvent& event) {
@@ -327,11 +382,22 @@ void HostListPanel::onPaint(wxPaintEvent&) {
         if (selected) {
             gc->SetBrush(wxBrush(accent));
             gc->DrawRectangle(0, top, 3 * s, height);
+            if (HasFocus()) {
+                // The keyboard's place: an outline around the selected row.
+                const double pen = std::max(std::floor(s), 1.0);
+                gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(accent).Width(pen)));
+                gc->SetBrush(*wxTRANSPARENT_BRUSH);
+                gc->DrawRectangle(pen / 2, top + pen / 2, width - pen, height - pen);
+                gc->SetPen(*wxTRANSPARENT_PEN);
+            }
         }
 
         const Target& target = targets_[static_cast<std::size_t>(row.targetIndex)];
         gc->SetFont(nameFont, theme.Text());
-        const wxString name = appearance::ellipsizeToWidth(*gc, wxString::FromUTF8(target.hostname), g.textWidth());
+        const wxString whole = wxString::FromUTF8(target.hostname);
+        const wxString name = appearance::ellipsizeToWidth(*gc, whole, g.textWidth());
+        if (nameCut_.size() != targets_.size()) nameCut_.assign(targets_.size(), false);
+        nameCut_[static_cast<std::size_t>(row.targetIndex)] = name != whole;
         double nw = 0, nh = 0;
         gc->GetTextExtent(name, &nw, &nh);
         const double nameY = top + 5.6 * s;

@@ -32,6 +32,8 @@ public:
     void setOnSelect(IndexCallback callback) { onSelect_ = std::move(callback); }
     void setOnEdit(IndexCallback callback) { onEdit_ = std::move(callback); }
     void setOnDelete(IndexCallback callback) { onDelete_ = std::move(callback); }
+    // Left and Right in the list page the cards: -1 back, +1 on.
+    void setOnPageCards(std::function<void(int)> callback) { onPageCards_ = std::move(callback); }
 
     std::size_t selectedIndex() const { return selectedIndex_; }
     double scrollOffset() const { return scrollOffset_; }
@@ -56,6 +58,9 @@ private:
     void onWheel(wxMouseEvent& event);
     void onSize(wxSizeEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
+    void onKey(wxKeyEvent& event);
+    void onFocusChange(wxFocusEvent& event);
+    void showRowTooltip(int row);
     void onRepeat(wxTimerEvent& event);
     void endArrowPress(bool releaseMouse);
 
@@ -74,6 +79,10 @@ private:
     IndexCallback onSelect_;
     IndexCallback onEdit_;
     IndexCallback onDelete_;
+    std::function<void(int)> onPageCards_;
+    // Targets whose name the last paint cut short.
+    std::vector<bool> nameCut_;
+    int tooltipRow_ = -1;
 };
 
 }  // namespace ui

@@ -131,6 +131,7 @@ void MainFrame::wireSections() {
     });
     sidebar_->setOnOpenSettings([this] { openSettings(); });
     sidebar_->setOnAppearanceChanged([this] { applyAppearance(); });
+    sidebar_->setOnPageCards([this](int direction) { targetView_->pageCards(direction); });
     const auto scanNow = [this] {
         if (scheduler_) scheduler_->scanNow();
     };

@@ -122,6 +122,35 @@ TEST_F(Keyboard, EachShortcutOpensItsWindowAndEscapeClosesIt) {
     EXPECT_EQ(registry.snapshotTargets().size(), 1u) << "Escape added nothing";
 }
 
+TEST_F(Keyboard, TheHostListSelectsEditsAndDeletesFromTheKeyboard) {
+    Target second = registry.snapshotTargets()[0];
+    second.hostname = second.ipAddress = "127.0.0.3";
+    registry.addTarget(second);
+    frame->sidebar().reloadTargets(0);
+    ui::HostListPanel* list = frame->sidebar().hostList();
+    list->SetFocus();
+    pump(50);
+    ASSERT_TRUE(list->HasFocus());
+
+    press(WXK_DOWN);
+    EXPECT_EQ(frame->sidebar().selectedTarget(), 1u);
+    EXPECT_EQ(config->selectedHost(), "127.0.0.3") << "shown as a click would";
+    press(WXK_UP);
+    EXPECT_EQ(frame->sidebar().selectedTarget(), 0u);
+
+    EXPECT_TRUE(opensAndClosesOnEscape<ui::AddTargetWindow>([&] { press(WXK_RETURN); }, input)) << "Enter edits";
+    list->SetFocus();
+    pump(50);
+    {
+        MessageRecorder yes(wxID_YES);
+        press(WXK_DELETE);
+        ASSERT_TRUE(pumpUntil([&] { return !yes.titles.empty(); }));
+        EXPECT_EQ(yes.titles.front(), "Delete target");
+    }
+    ASSERT_TRUE(pumpUntil([&] { return registry.snapshotTargets().size() == 1; }));
+    EXPECT_EQ(registry.snapshotTargets()[0].hostname, "127.0.0.3");
+}
+
 TEST_F(Keyboard, CtrlQAsksBeforeQuitting) {
     MessageRecorder no(wxID_NO);
     press('Q', wxMOD_CONTROL);

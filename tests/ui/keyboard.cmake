@@ -2,4 +2,5 @@
 sw_add_test(NAME keyboard_shortcut_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/keyboard_shortcuts_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/host_list_keys_test.cpp
   LIBS skerrywatch_ui)

@@ -37,6 +37,8 @@ public:
     void setOnOpenSettings(std::function<void()> callback) { onOpenSettings_ = std::move(callback); }
     // Told when the Colors popup changes the theme or its options.
     void setOnAppearanceChanged(std::function<void()> callback) { onAppearanceChanged_ = std::move(callback); }
+    // Left and Right in the host list: -1 for the previous page of cards, +1 for the next.
+    void setOnPageCards(std::function<void(int)> callback);
 
     // Selects the target saved in the settings, or the first; shows nothing without targets.
     void showSavedTarget();

@@ -20,6 +20,8 @@ void Sidebar::wireHostList() {
     hostList_->setOnDelete([this](std::uint64_t index) { onDeleteTarget(static_cast<std::size_t>(index)); });
 }
 
+void Sidebar::setOnPageCards(std::function<void(int)> callback) { hostList_->setOnPageCards(std::move(callback)); }
+
 void Sidebar::showSavedTarget() {
     if (targets_.empty()) {
         showNoTargets();

@@ -166,6 +166,12 @@ void TargetView::showResults(const std::vector<ScanResult>& results) {
     Refresh(false);
 }
 
+void TargetView::pageCards(int direction) {
+    const std::size_t page = cardPages_->page();
+    if (direction < 0 && page == 0) return;
+    cardPages_->goToPage(direction < 0 ? page - 1 : page + 1);
+}
+
 void TargetView::applyTheme() {
     SetBackgroundColour(appearance::themeForPainting().Background());
     cardPages_->applyTheme();

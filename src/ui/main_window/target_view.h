@@ -36,6 +36,8 @@ public:
     // Takes a batch of results from the scheduler; those of the shown target reach its cards.
     void showResults(const std::vector<ScanResult>& results);
     void refreshUptimeCard(bool force);
+    // The previous (-1) or next (+1) page of cards.
+    void pageCards(int direction);
     void openServiceDetail(std::size_t cardIndex);
     void closeServiceDetail();
 
