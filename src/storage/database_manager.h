@@ -87,7 +87,10 @@ public:
     bool saveScanResult(const ScanResult& result);
     // The same for many results in one transaction; when that fails, each result is
     // saved on its own. Returns how many were saved.
-    std::size_t saveScanResults(const std::vector<ScanResult>& results);
+    // With `diskFailure`, a batch that fails for want of space or of a writable disk is
+    // not tried result by result: nothing is logged, the reason is put there and 0 is
+    // returned, so that the caller can keep the results and try again later.
+    std::size_t saveScanResults(const std::vector<ScanResult>& results, std::string* diskFailure = nullptr);
 
     // Statistics. `since` is Unix seconds; 0 or less means all time.
     double hostUptime(const std::string& hostname, std::int64_t since);

@@ -87,6 +87,22 @@ void bindDaily(SqliteStatement& statement, const ScanResult& result) {
     statement.bind(13, result.scannedAt);
 }
 
+// Failures that say nothing about the results themselves: the same results can be
+// stored once the disk has room or can be written again.
+bool isDiskFailure(int code) {
+    switch (code & 0xFF) {
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+        case SQLITE_CANTOPEN:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 void DatabaseManager::setSaveFailureHandler(SaveFailureHandler handler) {
@@ -114,7 +130,7 @@ bool DatabaseManager::saveScanResult(const ScanResult& result) {
     return true;
 }
 
-std::size_t DatabaseManager::saveScanResults(const std::vector<ScanResult>& results) {
+std::size_t DatabaseManager::saveScanResults(const std::vector<ScanResult>& results, std::string* diskFailure) {
     std::size_t saved = 0;
     {
         std::lock_guard lock(mutex_);
@@ -123,6 +139,10 @@ std::size_t DatabaseManager::saveScanResults(const std::vector<ScanResult>& resu
         if (failure && failure->code == SQLITE_FULL && checkpointAfterFullDisk()) failure = writeScanResults(results);
         if (!failure) {
             saved = results.size();
+        } else if (diskFailure && isDiskFailure(failure->code)) {
+            *diskFailure = failure->message;
+            if (saveFailureHandler_) saveFailureHandler_(failure->message);
+            return 0;
         } else {
             // One bad result must not cost the others their place in the history.
             log(LogLevel::Warn, "Save scan results (%s) failed: %s; saving the %zu results one by one",
