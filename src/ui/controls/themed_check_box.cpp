@@ -18,6 +18,7 @@ ThemedCheckBox::ThemedCheckBox(wxWindow* parent, const wxString& label)
     Bind(wxEVT_LEFT_DOWN, &ThemedCheckBox::onLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &ThemedCheckBox::onLeftDown, this);
     trackHover(*this, hovered_);
+    bindToggleKeys(*this, [this] { toggle(); });
 }
 
 ThemedCheckBox::~ThemedCheckBox() = default;
@@ -35,7 +36,9 @@ void ThemedCheckBox::restyle() {
 
 void ThemedCheckBox::onPaint(wxPaintEvent&) { paintToggle(*this, label_, checked_, hovered_, drawThemedCheckBox); }
 
-void ThemedCheckBox::onLeftDown(wxMouseEvent&) {
+void ThemedCheckBox::onLeftDown(wxMouseEvent&) { toggle(); }
+
+void ThemedCheckBox::toggle() {
     checked_ = !checked_;
     Refresh();
     wxCommandEvent event(wxEVT_CHECKBOX, GetId());

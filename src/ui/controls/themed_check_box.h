@@ -4,8 +4,8 @@
 
 namespace ui {
 
-// A check box drawn in the theme's colours, for Surface panels. A click toggles it and
-// sends the standard check-box event; setValue sends nothing.
+// A check box drawn in the theme's colours, for Surface panels. A click or Space toggles
+// it and sends the standard check-box event; setValue sends nothing.
 class ThemedCheckBox : public wxPanel {
 public:
     ThemedCheckBox(wxWindow* parent, const wxString& label);
@@ -19,6 +19,7 @@ public:
 private:
     void onPaint(wxPaintEvent& event);
     void onLeftDown(wxMouseEvent& event);
+    void toggle();
 
     wxString label_;
     bool checked_ = false;

@@ -20,6 +20,7 @@ ThemedRadioButton::ThemedRadioButton(wxWindow* parent, const wxString& label, in
     Bind(wxEVT_LEFT_DOWN, &ThemedRadioButton::onLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &ThemedRadioButton::onLeftDown, this);
     trackHover(*this, hovered_);
+    bindToggleKeys(*this, [this] { select(); });
 }
 
 ThemedRadioButton::~ThemedRadioButton() = default;
@@ -50,7 +51,9 @@ void ThemedRadioButton::onPaint(wxPaintEvent&) {
     paintToggle(*this, label_, selected_, hovered_, drawThemedRadioButton);
 }
 
-void ThemedRadioButton::onLeftDown(wxMouseEvent&) {
+void ThemedRadioButton::onLeftDown(wxMouseEvent&) { select(); }
+
+void ThemedRadioButton::select() {
     if (selected_) return;
     selected_ = true;
     deselectSiblings();

@@ -18,6 +18,7 @@ public:
 private:
     void onPaint(wxPaintEvent& event);
     void onLeftDown(wxMouseEvent& event);
+    void select();
     void deselectSiblings();
 
     wxString label_;

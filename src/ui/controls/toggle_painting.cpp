@@ -4,8 +4,11 @@
 #include <wx/graphics.h>
 #include <wx/panel.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
+#include "appearance/colour_math.h"
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
@@ -25,7 +28,26 @@ void drawLabel(wxGraphicsContext& gc, const TogglePicture& picture, const Toggle
     gc.SetFont(picture.font, text);
     double width = 0, height = 0;
     gc.GetTextExtent(picture.label, &width, &height);
-    gc.DrawText(picture.label, g.labelX, centredTextY(picture.size.y, height));
+    const double y = centredTextY(picture.size.y, height);
+    gc.DrawText(picture.label, g.labelX, y);
+    if (!picture.focused) return;
+    // The focus mark: a thin rounded outline around the label, as on themed buttons.
+    const appearance::Theme& theme = appearance::themeForPainting();
+    const double s = picture.scale;
+    const double pen = std::max(std::floor(s), 1.0);
+    const double left = g.labelX - 3 * s;
+    const double top = std::max(y - s, pen / 2);
+    const double right = std::min(g.labelX + width + 3 * s, picture.size.x - pen / 2);
+    const double bottom = std::min(y + height + s, picture.size.y - pen / 2);
+    gc.SetBrush(*wxTRANSPARENT_BRUSH);
+    gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(appearance::mixColour(theme.Surface(), theme.Text(), 0.6)).Width(pen)));
+    gc.DrawRoundedRectangle(left, top, right - left, bottom - top, 2 * s);
+}
+
+// The outline of an unchecked box or an unselected ring: the field colour alone
+// hardly shows on the surface of the dark themes.
+wxColour idleOutline(const appearance::Theme& theme) {
+    return appearance::mixColour(theme.Field(), theme.Text(), 0.35);
 }
 
 }  // namespace
@@ -50,7 +72,7 @@ void drawThemedCheckBox(wxGraphicsContext& gc, const TogglePicture& picture) {
                                    .Join(wxJOIN_ROUND)));
         gc.StrokePath(tick);
     } else {
-        gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(picture.hovered ? accent : theme.Field()).Width(g.pen)));
+        gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(picture.hovered ? accent : idleOutline(theme)).Width(g.pen)));
         gc.SetBrush(wxBrush(theme.Surface()));
         gc.DrawRoundedRectangle(g.line / 2, g.top + g.line / 2, g.box - g.line, g.box - g.line, g.radius);
     }
@@ -64,7 +86,7 @@ void drawThemedRadioButton(wxGraphicsContext& gc, const TogglePicture& picture) 
     gc.SetAntialiasMode(wxANTIALIAS_DEFAULT);
     fillBackground(gc, picture, theme.Surface());
     gc.SetPen(gc.CreatePen(
-        wxGraphicsPenInfo(picture.on || picture.hovered ? accent : theme.Field()).Width(g.pen)));
+        wxGraphicsPenInfo(picture.on || picture.hovered ? accent : idleOutline(theme)).Width(g.pen)));
     gc.SetBrush(wxBrush(theme.Surface()));
     gc.DrawEllipse(g.line / 2, g.top + g.line / 2, g.box - g.line, g.box - g.line);
     if (picture.on) {
@@ -91,7 +113,20 @@ void paintToggle(wxPanel& toggle, const wxString& label, bool on, bool hovered,
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
     if (!gc) return;
     draw(*gc, TogglePicture{toggle.GetClientSize(), appearance::dipScale(&toggle), label, toggle.GetFont(),
-                            on, hovered});
+                            on, hovered, toggle.HasFocus()});
+}
+
+void bindToggleKeys(wxPanel& toggle, std::function<void()> press) {
+    toggle.Bind(wxEVT_KEY_DOWN, [press = std::move(press)](wxKeyEvent& event) {
+        if (event.GetKeyCode() == WXK_SPACE && event.GetModifiers() == wxMOD_NONE) press();
+        else event.Skip();
+    });
+    const auto redraw = [&toggle](wxFocusEvent& event) {
+        event.Skip();
+        toggle.Refresh();
+    };
+    toggle.Bind(wxEVT_SET_FOCUS, redraw);
+    toggle.Bind(wxEVT_KILL_FOCUS, redraw);
 }
 
 }  // namespace ui

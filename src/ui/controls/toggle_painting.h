@@ -4,6 +4,8 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <functional>
+
 class wxGraphicsContext;
 class wxPanel;
 
@@ -17,6 +19,7 @@ struct TogglePicture {
     wxFont font;
     bool on = false;  // checked or selected
     bool hovered = false;
+    bool focused = false;  // draws the keyboard's focus mark around the label
 };
 
 void drawThemedCheckBox(wxGraphicsContext& gc, const TogglePicture& picture);
@@ -25,6 +28,10 @@ void drawThemedRadioButton(wxGraphicsContext& gc, const TogglePicture& picture);
 // Shared set-up of both toggles: painted by the application, Surface background and a
 // minimum size that shows the whole label.
 void prepareToggle(wxPanel& toggle, const wxString& label);
+
+// Lets the toggle take the focus from the keyboard, redraw when it gains or loses
+// it, and run `press` on Space, as a click does.
+void bindToggleKeys(wxPanel& toggle, std::function<void()> press);
 
 // Double-buffers the paint, fills it with Surface and draws the picture on top.
 void paintToggle(wxPanel& toggle, const wxString& label, bool on, bool hovered,
