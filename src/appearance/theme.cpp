@@ -16,6 +16,10 @@ wxColour Theme::Warning() const {
     return IsDark() ? wxColour(255, 190, 92) : wxColour(176, 106, 0);
 }
 
+wxColour Theme::Success() const {
+    return IsDark() ? wxColour(72, 206, 118) : wxColour(28, 128, 62);
+}
+
 wxColour Theme::DialogBackground() const {
     return IsDark() ? mixColour(Chrome(), Surface(), 0.3) : Chrome();
 }
@@ -36,6 +40,7 @@ wxColour roleColour(const Theme& theme, ThemeRole role, int accentVariant) {
         case ThemeRole::Accent: return theme.Accent(accentVariant);
         case ThemeRole::Danger: return theme.Danger();
         case ThemeRole::Warning: return theme.Warning();
+        case ThemeRole::Success: return theme.Success();
         case ThemeRole::Chrome: return theme.Chrome();
         case ThemeRole::Text: return theme.Text();
         case ThemeRole::Selection: return theme.Selection();
@@ -54,6 +59,7 @@ const char* roleName(ThemeRole role) {
         case ThemeRole::Accent: return "Accent";
         case ThemeRole::Danger: return "Danger";
         case ThemeRole::Warning: return "Warning";
+        case ThemeRole::Success: return "Success";
         case ThemeRole::Chrome: return "Chrome";
         case ThemeRole::Text: return "Text";
         case ThemeRole::Selection: return "Selection";

@@ -21,12 +21,14 @@ enum class ThemeRole {
     Selection,
     Hover,
     DialogBackground,
+    Success,
 };
 
-inline constexpr std::array<ThemeRole, 12> kAllThemeRoles = {
+inline constexpr std::array<ThemeRole, 13> kAllThemeRoles = {
     ThemeRole::Background, ThemeRole::Surface,  ThemeRole::MutedText, ThemeRole::Field,
     ThemeRole::Accent,     ThemeRole::Danger,   ThemeRole::Warning,   ThemeRole::Chrome,
     ThemeRole::Text,       ThemeRole::Selection, ThemeRole::Hover,    ThemeRole::DialogBackground,
+    ThemeRole::Success,
 };
 
 // A stateless palette answering colour questions by role. Every colour is a new
@@ -45,6 +47,8 @@ public:
     virtual wxColour Accent(int variant) const = 0;
     virtual wxColour Danger() const;
     virtual wxColour Warning() const;
+    // What answers as it should, such as a host whose services are all available.
+    virtual wxColour Success() const;
     virtual wxColour Chrome() const = 0;
     virtual wxColour Text() const = 0;
     virtual wxColour Selection() const = 0;

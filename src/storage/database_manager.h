@@ -136,8 +136,9 @@ public:
     UpkeepStep incrementalVacuumStep(int pages);
     std::int64_t freePageCount();
 
-    // The latest result of every service that has one, with its reason.
-    std::vector<ScanResult> latestResults();
+    // The latest result of every service that has one (of one host when `hostname`
+    // is given), with its reason.
+    std::vector<ScanResult> latestResults(const std::string& hostname = {});
 
     // The outage table. `saveOutages` stores new records (id 0, which then receive
     // their row) and updates the end and the failed checks of stored ones, all in one

@@ -11,6 +11,9 @@ namespace {
 constexpr const char* kLatestResults =
     "SELECT hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details, reason "
     "FROM latest_scan_results ORDER BY hostname, svc_name;";
+constexpr const char* kLatestResultsOfHost =
+    "SELECT hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details, reason "
+    "FROM latest_scan_results WHERE hostname = ? ORDER BY svc_name;";
 
 constexpr const char* kInsertOutage =
     "INSERT INTO outages (hostname, svc_name, protocol, port, started_at, ended_at, failed_checks, status, reason) "
@@ -71,14 +74,15 @@ std::int64_t limitOrAll(std::size_t limit) { return limit == 0 ? -1 : static_cas
 
 }  // namespace
 
-std::vector<ScanResult> DatabaseManager::latestResults() {
+std::vector<ScanResult> DatabaseManager::latestResults(const std::string& hostname) {
     std::lock_guard lock(readMutex_);
     std::vector<ScanResult> results;
-    SqliteStatement query(readStatement(kLatestResults));
+    SqliteStatement query(readStatement(hostname.empty() ? kLatestResults : kLatestResultsOfHost));
     if (!query) {
         if (reader_) log(LogLevel::Error, "Load latest results prepare statement failed: %s", sqlite3_errmsg(reader_));
         return results;
     }
+    if (!hostname.empty()) query.bind(1, hostname);
     int code = SQLITE_ROW;
     while ((code = query.step()) == SQLITE_ROW) {
         ScanResult result;

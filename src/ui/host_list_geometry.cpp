@@ -97,7 +97,8 @@ HostRowButton HostListGeometry::buttonAt(int x, int row) const {
     return HostRowButton::None;
 }
 
-double HostListGeometry::textWidth() const { return std::max(width_ - 76 * scale_, 0.0); }
+// From the text's left edge to 9 s before the edit icon.
+double HostListGeometry::textWidth() const { return std::max(width_ - 93 * scale_, 0.0); }
 
 double HostListGeometry::offsetShowing(int row, double offset) const {
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return offset;

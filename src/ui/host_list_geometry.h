@@ -51,7 +51,10 @@ public:
     double editIconLeft() const { return width_ - 53 * scale_; }
     double deleteIconLeft() const { return width_ - 29 * scale_; }
     double iconSide() const { return 15 * scale_; }
-    double textLeft() const { return 14 * scale_; }
+    // The state mark sits left of the two lines of text.
+    double markCentreX() const { return 19 * scale_; }
+    double markSide() const { return 10 * scale_; }
+    double textLeft() const { return 31 * scale_; }
     double textWidth() const;
 
     // The offset that brings `row` fully into view with the least scrolling.

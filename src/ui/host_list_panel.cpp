@@ -14,6 +14,7 @@
 #include "appearance/palette.h"
 #include "appearance/text_fit.h"
 #include "appearance/theme_registry.h"
+#include "ui/host_list_marks.h"
 #include "ui/controls/widget_paint.h"
 #include "ui/host_list_keys.h"
 
@@ -48,6 +49,57 @@ void drawDeleteIcon(wxGraphicsContext& gc, double x, double y, double q) {
     strokePolyline(gc, x, y, q, {{0.18, 0.24}, {0.25, 0.94}, {0.75, 0.94}, {0.82, 0.24}}, false);
     strokePolyline(gc, x, y, q, {{0.41, 0.38}, {0.43, 0.82}}, false);
     strokePolyline(gc, x, y, q, {{0.59, 0.38}, {0.57, 0.82}}, false);
+}
+
+// The row's state mark in a square of side `side` around (cx, cy); the shape says
+// the state as well as the colour does.
+void drawStateMark(wxGraphicsContext& gc, HostCondition condition, double cx, double cy, double side,
+                   const appearance::Theme& theme, double s) {
+    const double r = side / 2;
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    switch (condition) {
+        case HostCondition::Answering:
+            gc.SetBrush(wxBrush(theme.Success()));
+            gc.DrawEllipse(cx - r, cy - r, side, side);
+            return;
+        case HostCondition::InOutage: {
+            gc.SetBrush(wxBrush(theme.Danger()));
+            wxGraphicsPath down = gc.CreatePath();
+            down.MoveToPoint(cx - r, cy - 0.8 * r);
+            down.AddLineToPoint(cx + r, cy - 0.8 * r);
+            down.AddLineToPoint(cx, cy + r);
+            down.CloseSubpath();
+            gc.FillPath(down);
+            return;
+        }
+        case HostCondition::Failing: {
+            gc.SetBrush(wxBrush(theme.Warning()));
+            wxGraphicsPath diamond = gc.CreatePath();
+            diamond.MoveToPoint(cx, cy - r);
+            diamond.AddLineToPoint(cx + r, cy);
+            diamond.AddLineToPoint(cx, cy + r);
+            diamond.AddLineToPoint(cx - r, cy);
+            diamond.CloseSubpath();
+            gc.FillPath(diamond);
+            return;
+        }
+        case HostCondition::NotScanned: {
+            const double w = std::max(1.5 * s, 1.0);
+            gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(theme.MutedText()).Width(w)));
+            gc.SetBrush(*wxTRANSPARENT_BRUSH);
+            gc.DrawEllipse(cx - r + w / 2, cy - r + w / 2, side - w, side - w);
+            return;
+        }
+        case HostCondition::Disabled:
+            gc.SetBrush(wxBrush(theme.MutedText()));
+            gc.DrawRectangle(cx - r, cy - 1.2 * s, side, 2.4 * s);
+            return;
+        case HostCondition::Paused:
+            gc.SetBrush(wxBrush(theme.MutedText()));
+            gc.DrawRectangle(cx - r + 0.5 * s, cy - r, 3 * s, side);
+            gc.DrawRectangle(cx + r - 3.5 * s, cy - r, 3 * s, side);
+            return;
+    }
 }
 
 }  // namespace
@@ -86,6 +138,21 @@ HostListGeometry HostListPanel::geometry() const {
 void HostListPanel::rebuildRows() {
     rows_ = buildHostRows(targets_, _("Ungrouped").utf8_string());
     headersBefore_ = countHeadersBefore(rows_);
+    headerOutages_ = headerOutageCounts(rows_, conditions_);
+}
+
+void HostListPanel::setConditions(std::vector<HostCondition> conditions) {
+    if (conditions == conditions_) return;
+    conditions_ = std::move(conditions);
+    headerOutages_ = headerOutageCounts(rows_, conditions_);
+    tooltipRow_ = -1;
+    showRowTooltip(hoverRow_);
+    Refresh();
+}
+
+std::string HostListPanel::headerText(std::size_t row) const {
+    if (row >= rows_.size()) return {};
+    return headerWithCount(rows_[row].title, row < headerOutages_.size() ? headerOutages_[row] : 0);
 }
 
 void HostListPanel::setTargets(const TargetSnapshot& targets) {
@@ -243,6 +310,11 @@ void HostListPanel::showRowTooltip(int row) {
     if (row >= 0 && !rows_[static_cast<std::size_t>(row)].isHeader) {
         const std::size_t index = static_cast<std::size_t>(rows_[static_cast<std::size_t>(row)].targetIndex);
         const Target& target = targets_[index];
+        // With a state source the tooltip says everything: name, address, description, services.
+        if (tooltipSource_) {
+            SetToolTip(wxString::FromUTF8(tooltipSource_(target)));
+            return;
+        }
         if (index < nameCut_.size() && nameCut_[index]) tip = wxString::FromUTF8(target.hostname);
         if (!target.description.empty())
             tip += (tip.empty() ? "" : "\n") + wxString::FromUTF8(target.description);
@@ -291,6 +363,7 @@ void HostListPanel::onLeave(wxMouseEvent& event) {
         hoverButton_ = HostRowButton::None;
         hoverArrow_ = HostListArrow::None;
         SetCursor(wxCursor(wxCURSOR_ARROW));
+        showRowTooltip(hoverRow_);
         Refresh();
     }
     event.Skip();
@@ -349,7 +422,7 @@ void HostListPanel::onPaint(wxPaintEvent&) {
             const double bottom = top + height;
             gc->SetFont(headerFont, accent);
             const wxString title =
-                appearance::ellipsizeToWidth(*gc, wxString::FromUTF8(row.title), std::max(width - 28 * s, 0.0));
+                appearance::ellipsizeToWidth(*gc, wxString::FromUTF8(headerText(i)), std::max(width - 28 * s, 0.0));
             double tw = 0, th = 0;
             gc->GetTextExtent(title, &tw, &th);
             const double tx = width - 14 * s - tw;
@@ -392,7 +465,10 @@ void HostListPanel::onPaint(wxPaintEvent&) {
             }
         }
 
-        const Target& target = targets_[static_cast<std::size_t>(row.targetIndex)];
+        const auto targetIndex = static_cast<std::size_t>(row.targetIndex);
+        const Target& target = targets_[targetIndex];
+        drawStateMark(*gc, targetIndex < conditions_.size() ? conditions_[targetIndex] : HostCondition::NotScanned,
+                      g.markCentreX(), top + height / 2, g.markSide(), theme, s);
         gc->SetFont(nameFont, theme.Text());
         const wxString whole = wxString::FromUTF8(target.hostname);
         const wxString name = appearance::ellipsizeToWidth(*gc, whole, g.textWidth());

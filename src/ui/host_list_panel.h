@@ -10,6 +10,7 @@
 
 #include "model/target.h"
 #include "model/target_snapshot.h"
+#include "outages/host_condition.h"
 #include "ui/host_list_geometry.h"
 #include "ui/host_list_rows.h"
 
@@ -22,6 +23,8 @@ namespace ui {
 class HostListPanel : public wxPanel {
 public:
     using IndexCallback = std::function<void(std::uint64_t)>;
+    // The tooltip of a target's row.
+    using TooltipSource = std::function<std::string(const Target&)>;
 
     HostListPanel(wxWindow* parent, const TargetSnapshot& targets);
 
@@ -34,6 +37,13 @@ public:
     void setOnDelete(IndexCallback callback) { onDelete_ = std::move(callback); }
     // Left and Right in the list page the cards: -1 back, +1 on.
     void setOnPageCards(std::function<void(int)> callback) { onPageCards_ = std::move(callback); }
+    void setTooltipSource(TooltipSource source) { tooltipSource_ = std::move(source); }
+
+    // One state mark per target, in list order; repaints only when they changed.
+    void setConditions(std::vector<HostCondition> conditions);
+    const std::vector<HostCondition>& conditions() const { return conditions_; }
+    // The header rows' texts as painted, with their groups' outage counts.
+    std::string headerText(std::size_t row) const;
 
     std::size_t selectedIndex() const { return selectedIndex_; }
     double scrollOffset() const { return scrollOffset_; }
@@ -82,6 +92,9 @@ private:
     std::function<void(int)> onPageCards_;
     // Targets whose name the last paint cut short.
     std::vector<bool> nameCut_;
+    TooltipSource tooltipSource_;
+    std::vector<HostCondition> conditions_;
+    std::vector<int> headerOutages_;
     int tooltipRow_ = -1;
 };
 

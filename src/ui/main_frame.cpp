@@ -1,5 +1,6 @@
 #include "ui/main_frame.h"
 
+#include <wx/accel.h>
 #include <wx/iconbndl.h>
 #include <wx/sizer.h>
 
@@ -9,7 +10,10 @@
 
 #include "alerting/outage_alarm.h"
 #include "metrics/metrics_endpoint.h"
+#include "outages/host_condition.h"
 #include "outages/outage_monitor.h"
+#include "ui/host_list_marks.h"
+#include "ui/outages_window.h"
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
@@ -81,6 +85,16 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
                                                         [this] { sidebar_->reloadTargets(0); });
     sidebarEdge_ = std::make_unique<SidebarEdgeDrag>(*this, *sidebar_, *contentPanel_);
     wireSections();
+    bottomBar_->setOnOpenOutages([this] { openOutages(); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { openOutages(); }, kOutagesCommand);
+    wxAcceleratorEntry outagesKey(wxACCEL_CTRL, 'O', kOutagesCommand);
+    SetAcceleratorTable(wxAcceleratorTable(1, &outagesKey));
+    if (outageMonitor_) {
+        const OutageTracker& tracker = outageMonitor_->tracker();
+        sidebar_->setHostStateSources(
+            [this, &tracker](const std::vector<Target>& targets) { return hostConditions(targets, tracker, scanningPaused_); },
+            [this, &tracker](const Target& target) { return hostTooltip(target, tracker, scanningPaused_); });
+    }
     sidebar_->showSavedTarget();
 
     alarm_ = std::make_unique<OutageAlarm>(config_.get(), alarmOutputs_.get());
@@ -164,12 +178,20 @@ void MainFrame::onScanResults(wxCommandEvent&) {
     alarm_->processResults(results, sidebar_->targets(), inOutage);
     if (metrics_ && outageMonitor_) metrics_->state().setOutages(metrics::openOutages(outageMonitor_->tracker()));
     tray_->noteAlarmState();
+    sidebar_->refreshHostStates();
     targetView_->showResults(results);
 }
 
 // While the scheduler has paused scanning because the machine has no active network
 // adapter, the bottom bar and the tray icon's tooltip say so.
+void MainFrame::openOutages() {
+    OutagesWindow window(this, database_, clock_);
+    window.ShowModal();
+}
+
 void MainFrame::onScanningPaused(bool paused) {
+    scanningPaused_ = paused;
+    sidebar_->refreshHostStates();
     if (!bottomBar_->showScanningPaused(paused)) return;
     contentPanel_->Layout();
     tray_->setScanningPaused(paused);

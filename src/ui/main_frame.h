@@ -58,6 +58,9 @@ public:
     void applyAppearance();
     void relabel();
     void openSettings();
+    // The Outages window, modal; the bottom bar's button and Ctrl+O open it.
+    void openOutages();
+    static constexpr int kOutagesCommand = 6101;
 
     Sidebar& sidebar() const { return *sidebar_; }
     TargetView& targetView() const { return *targetView_; }
@@ -72,6 +75,7 @@ public:
     // with its decorations and a panel.
     static constexpr int kMinClientWidth = 960;
     static constexpr int kMinClientHeight = 600;
+    const OutageMonitor* outageMonitor() const { return outageMonitor_.get(); }
 
 private:
     void buildContent(net::AdapterSource adapterSource);
@@ -101,6 +105,7 @@ private:
     std::unique_ptr<DesktopAlarmOutputs> alarmOutputs_;
     std::unique_ptr<OutageAlarm> alarm_;
     std::unique_ptr<OutageMonitor> outageMonitor_;
+    bool scanningPaused_ = false;
     std::unique_ptr<TraySection> tray_;
     std::unique_ptr<HostsExchangeCommands> exchange_;
     std::unique_ptr<SidebarEdgeDrag> sidebarEdge_;

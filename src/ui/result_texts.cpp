@@ -1,8 +1,10 @@
 #include "ui/result_texts.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "i18n/translate.h"
+#include "outages/reason_text.h"
 
 namespace ui {
 
@@ -22,6 +24,11 @@ std::string statusText(const ScanResult* result) {
     return "--";
 }
 
+std::vector<CardRow> reasonRows(const ScanResult* result) {
+    if (!result || result->status == ProbeStatus::Available || result->reason.empty()) return {};
+    return {{tr("Reason"), translatedReason(result->reason)}};
+}
+
 std::string percentText(double percent) {
     if (percent < 0) return "--";
     return trFormat("%.1f%%", percent);
@@ -31,6 +38,14 @@ std::string serviceSubtitle(const std::string& hostname, Protocol protocol, std:
     std::string text = hostname + " \u2022 " + protocolName(protocol);
     if (protocol != Protocol::ICMP) text += "/" + std::to_string(port);
     return text;
+}
+
+std::string localMinuteText(std::int64_t seconds) {
+    const std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[32];
+    return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) ? text : "";
 }
 
 std::string millisecondsText(std::int64_t milliseconds) {

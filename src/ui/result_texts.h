@@ -6,6 +6,7 @@
 
 #include "model/protocol.h"
 #include "model/scan_result.h"
+#include "ui/chart_series.h"
 
 namespace ui {
 
@@ -13,11 +14,18 @@ namespace ui {
 // "error"; "--" without a result or for an unknown status.
 std::string statusText(const ScanResult* result);
 
+// A failed result's reason as a card row, in the interface language; none for an
+// answer or a result without a reason.
+std::vector<CardRow> reasonRows(const ScanResult* result);
+
 // "97.5%"; "--" for a negative number (no data).
 std::string percentText(double percent);
 
 // "alpha • TCP/443", or "alpha • ICMP" for ping.
 std::string serviceSubtitle(const std::string& hostname, Protocol protocol, std::uint16_t port);
+
+// Unix seconds as local time to the minute, "2026-12-21 07:15".
+std::string localMinuteText(std::int64_t seconds);
 
 // "12 ms" for a latency, "--" when there is none.
 std::string millisecondsText(std::int64_t milliseconds);

@@ -12,14 +12,6 @@ namespace ui {
 
 namespace {
 
-std::string localMinute(std::int64_t seconds) {
-    const std::time_t time = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    localtime_r(&time, &local);
-    char text[32];
-    return std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local) ? text : "";
-}
-
 std::string countText(std::int32_t count) { return std::to_string(count); }
 
 }  // namespace
@@ -34,7 +26,7 @@ std::vector<CardRow> serviceDetailRows(const ServiceStats& stats) {
         {tr("Refused"), countText(stats.refused)},
         {tr("Errors"), countText(stats.errors)},
     };
-    if (stats.lastAvailableAt > 0) rows.push_back({tr("Last answered"), localMinute(stats.lastAvailableAt)});
+    if (stats.lastAvailableAt > 0) rows.push_back({tr("Last answered"), localMinuteText(stats.lastAvailableAt)});
     return rows;
 }
 

@@ -47,6 +47,7 @@ SettingsWindow::SettingsWindow(wxWindow* parent, AppConfig& settings, const Targ
     auto* left = new wxBoxSizer(wxVERTICAL);
     buildGeneral(*left);
     buildAlarmSound(*left);
+    buildOutages(*left);
     buildCatalogue(*left);
     auto* right = new wxBoxSizer(wxVERTICAL);
     buildHistory(*right);
@@ -224,6 +225,7 @@ void SettingsWindow::fillFromSettings() {
     const int mode = std::clamp(settings_.alarmMode(), 0, kAlarmModes - 1);
     alarmModeButtons_[static_cast<std::size_t>(mode)]->setValue(true);
     fillMetrics();
+    fillOutages();
 }
 
 void SettingsWindow::applyColours() {
@@ -236,6 +238,7 @@ void SettingsWindow::applyColours() {
     scanPeriod_->restyle();
     historyDays_->restyle();
     restyleMetrics();
+    restyleOutages();
 }
 
 void SettingsWindow::editCatalogue() {
@@ -260,6 +263,7 @@ void SettingsWindow::store() {
     settings_.setOsNotifications(notificationBox_->GetValue());
     settings_.setScanPeriod(scanPeriod_->value());
     settings_.setHistoryDays(historyDays_->value());
+    storeOutages();
     for (std::size_t mode = 0; mode < alarmModeButtons_.size(); ++mode) {
         if (alarmModeButtons_[mode]->GetValue()) {
             settings_.setAlarmMode(static_cast<int>(mode));

@@ -60,6 +60,10 @@ public:
     ThemedRadioButton* alarmModeButton(int mode) const { return alarmModeButtons_.at(static_cast<std::size_t>(mode)); }
     wxStaticText* catalogueCountLabel() const { return catalogueCount_; }
     ThemedSpinCtrl* historyDaysField() const { return historyDays_; }
+    ThemedCheckBox* outageOnRefusedBox() const { return refusedBox_; }
+    ThemedCheckBox* outageOnErrorBox() const { return errorBox_; }
+    ThemedSpinCtrl* confirmAfterField() const { return confirmAfter_; }
+    wxTextCtrl* alertCommandField() const { return alertCommandField_; }
     wxStaticText* databaseSizeLabel() const { return databaseSize_; }
     ThemedButton* compactButton() const { return compactButton_; }
 
@@ -81,6 +85,10 @@ private:
     void buildAlarmSound(wxSizer& column);
     void buildCatalogue(wxSizer& column);
     void buildHistory(wxSizer& column);
+    void buildOutages(wxSizer& column);
+    void fillOutages();
+    void restyleOutages();
+    void storeOutages();
     void showDatabaseSize();
     void compact();
     void watchCompaction();
@@ -109,6 +117,11 @@ private:
     wxStaticText* catalogueCount_ = nullptr;
     HistoryUpkeep* upkeep_ = nullptr;
     ThemedSpinCtrl* historyDays_ = nullptr;
+    ThemedCheckBox* timeoutBox_ = nullptr;
+    ThemedCheckBox* refusedBox_ = nullptr;
+    ThemedCheckBox* errorBox_ = nullptr;
+    ThemedSpinCtrl* confirmAfter_ = nullptr;
+    wxTextCtrl* alertCommandField_ = nullptr;
     wxStaticText* databaseSize_ = nullptr;
     ThemedButton* compactButton_ = nullptr;
     wxTimer compactionTimer_;

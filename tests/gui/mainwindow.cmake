@@ -13,3 +13,11 @@ sw_add_test(NAME mainwindow_gui_tests
 # Seeds the database that `make screenshots` starts the program on.
 add_executable(mainwindow_screenshot_seed ${CMAKE_CURRENT_LIST_DIR}/screenshot_seed.cpp)
 target_link_libraries(mainwindow_screenshot_seed PRIVATE skerrywatch_core sw_warnings)
+
+# Outage marks in the host list and the Outages window, on the main window's real parts.
+sw_add_test(NAME outages_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/themed_gui_environment.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/outages_gui_test.cpp
+  LIBS skerrywatch_ui
+  LABELS gui)

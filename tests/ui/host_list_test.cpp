@@ -128,7 +128,9 @@ TEST(HostListGeometry, RowButtonsAndHeaders) {
     EXPECT_EQ(g.buttonAt(200, 0), ui::HostRowButton::None) << "headers have no buttons";
     EXPECT_EQ(g.rowAt(10, 29, 0), 0);
     EXPECT_EQ(g.rowAt(10, 30, 0), 1);
-    EXPECT_EQ(g.textWidth(), 144);
+    // The text runs from right of the state mark (31) to 9 before the edit icon.
+    EXPECT_EQ(g.textLeft(), 31);
+    EXPECT_EQ(g.textWidth(), 127);
 }
 
 TEST(HostListGeometry, EnsureVisibleScrollsTheLeastNeeded) {

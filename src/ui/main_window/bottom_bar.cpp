@@ -20,9 +20,13 @@ BottomBar::BottomBar(wxWindow* parent)
     const auto d = [this](double length) { return static_cast<int>(appearance::dip(this, length)); };
     versionLabel_ = new wxStaticText(this, wxID_ANY, versionText());
     versionLabel_->SetFont(appearance::headlineFont(7, 700));
+    outagesButton_ = new CircleIconButton(this, "!", _("Outages (Ctrl+O)"));
     logButton_ = new CircleIconButton(this, wxString::FromUTF8("\u2261"), _("Application log"));
     helpButton_ = new CircleIconButton(this, "?", _("Help"));
     aboutButton_ = new CircleIconButton(this, "i", _("About Skerrywatch"));
+    outagesButton_->setOnClick([this] {
+        if (onOpenOutages_) onOpenOutages_();
+    });
     logButton_->setOnClick([this] { openLog(); });
     helpButton_->setOnClick([this] { openHelp(); });
     aboutButton_->setOnClick([this] { openAbout(); });
@@ -33,6 +37,7 @@ BottomBar::BottomBar(wxWindow* parent)
     auto* bar = new wxBoxSizer(wxHORIZONTAL);
     bar->SetMinSize(wxSize(-1, d(44)));
     bar->AddStretchSpacer(1);
+    bar->Add(outagesButton_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, d(4));
     bar->Add(logButton_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, d(4));
     bar->Add(helpButton_, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, d(4));
     bar->Add(aboutButton_, 0, wxALIGN_CENTER_VERTICAL);
@@ -72,11 +77,12 @@ void BottomBar::applyTheme() {
     SetBackgroundColour(theme.Background());
     versionLabel_->SetForegroundColour(scanningPaused_ || monitoringPaused_ ? theme.Warning() : theme.MutedText());
     versionLabel_->SetBackgroundColour(theme.Background());
-    for (wxWindow* window : std::vector<wxWindow*>{this, versionLabel_, logButton_, helpButton_, aboutButton_})
+    for (wxWindow* window : std::vector<wxWindow*>{this, versionLabel_, outagesButton_, logButton_, helpButton_, aboutButton_})
         window->Refresh();
 }
 
 void BottomBar::relabel() {
+    outagesButton_->SetToolTip(_("Outages (Ctrl+O)"));
     logButton_->SetToolTip(_("Application log"));
     helpButton_->SetToolTip(_("Help"));
     aboutButton_->SetToolTip(_("About Skerrywatch"));

@@ -9,6 +9,7 @@
 
 #include "model/target.h"
 #include "model/target_snapshot.h"
+#include "outages/host_condition.h"
 #include "ui/popup_reopen_guard.h"
 
 class AppConfig;
@@ -39,6 +40,13 @@ public:
     void setOnAppearanceChanged(std::function<void()> callback) { onAppearanceChanged_ = std::move(callback); }
     // Left and Right in the host list: -1 for the previous page of cards, +1 for the next.
     void setOnPageCards(std::function<void(int)> callback);
+
+    // Where the host list's state marks and row tooltips come from; asked again by
+    // `refreshHostStates` and whenever the targets change.
+    using ConditionSource = std::function<std::vector<HostCondition>(const std::vector<Target>&)>;
+    using TooltipSource = std::function<std::string(const Target&)>;
+    void setHostStateSources(ConditionSource conditions, TooltipSource tooltips);
+    void refreshHostStates();
 
     // Selects the target saved in the settings, or the first; shows nothing without targets.
     void showSavedTarget();
@@ -92,6 +100,7 @@ private:
     std::function<void(const Target*)> onShowTarget_;
     std::function<void()> onOpenSettings_;
     std::function<void()> onAppearanceChanged_;
+    ConditionSource conditionSource_;
 };
 
 }  // namespace ui

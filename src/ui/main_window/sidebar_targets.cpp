@@ -22,6 +22,16 @@ void Sidebar::wireHostList() {
 
 void Sidebar::setOnPageCards(std::function<void(int)> callback) { hostList_->setOnPageCards(std::move(callback)); }
 
+void Sidebar::setHostStateSources(ConditionSource conditions, TooltipSource tooltips) {
+    conditionSource_ = std::move(conditions);
+    hostList_->setTooltipSource(std::move(tooltips));
+    refreshHostStates();
+}
+
+void Sidebar::refreshHostStates() {
+    if (conditionSource_) hostList_->setConditions(conditionSource_(targets_));
+}
+
 void Sidebar::showSavedTarget() {
     if (targets_.empty()) {
         showNoTargets();
@@ -47,6 +57,7 @@ void Sidebar::showNoTargets() {
 void Sidebar::reloadTargets(std::size_t wantedIndex) {
     targets_ = registry_.snapshotTargets();
     hostList_->setTargets(targets_);
+    refreshHostStates();
     if (targets_.empty()) {
         showNoTargets();
         return;

@@ -56,6 +56,10 @@ void TargetView::showTarget(const Target& target) {
     uptimeCard_ = new MetricCard(grid, _("UPTIME"), accentForPosition(0));
     refreshUptimeCard(true);
 
+    // The reasons of the latest results, which the history rows do not keep.
+    std::map<std::string, std::string> reasons;
+    if (database_)
+        for (const ScanResult& latest : database_->latestResults(target.hostname)) reasons[latest.serviceName] = latest.reason;
     for (const Service& service : target.services) {
         const std::size_t n = serviceCards_.size();
         auto* card = new MetricCard(grid, fromUtf8(service.name), accentForPosition(n + 1));
@@ -66,7 +70,13 @@ void TargetView::showTarget(const Target& target) {
         const std::vector<ScanResult> results =
             storedHistory(target.hostname, service.name, static_cast<int>(kHistoryLength));
         historyByService_[service.name] = historyFromResults(results);
-        refreshServiceCard(service, target, results.empty() ? nullptr : &results.front());
+        if (results.empty()) {
+            refreshServiceCard(service, target, nullptr);
+            continue;
+        }
+        ScanResult newest = results.front();
+        newest.reason = reasons[service.name];
+        refreshServiceCard(service, target, &newest);
     }
 
     std::vector<MetricCard*> cards{uptimeCard_};
@@ -108,6 +118,7 @@ void TargetView::updateServiceCard(std::size_t cardIndex, const std::string& ser
     MetricCard* card = serviceCards_[cardIndex];
     if (result) latestByCard_[cardIndex] = *result;
     card->setValue(fromUtf8(statusText(result)), subtitle, result && result->status != ProbeStatus::Available);
+    card->setRows(reasonRows(result));
     ChartSeries series;
     const auto history = historyByService_.find(serviceName);
     if (history != historyByService_.end()) series.values = history->second;

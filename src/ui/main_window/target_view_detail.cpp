@@ -6,6 +6,7 @@
 #include "ui/card_accent.h"
 #include "ui/main_window/target_view.h"
 #include "ui/metric_card.h"
+#include "ui/outage_rows.h"
 #include "ui/result_texts.h"
 #include "ui/service_detail_popup.h"
 #include "ui/service_detail_rows.h"
@@ -14,6 +15,7 @@ namespace ui {
 namespace {
 
 constexpr int kDetailHistoryLength = 300;
+constexpr std::size_t kDetailOutages = 3;
 
 }  // namespace
 
@@ -51,7 +53,11 @@ void TargetView::openServiceDetail(std::size_t cardIndex) {
     if (stats.hasData) {
         const DetailHeadline headline = detailHeadline(stats, history.empty() ? nullptr : &history.front());
         big->setValue(wxString::FromUTF8(headline.value), wxString::FromUTF8(headline.subtitle), headline.alert);
-        popup->setDetails(serviceDetailRows(stats));
+        std::vector<CardRow> rows = serviceDetailRows(stats);
+        const std::int64_t now = clock_.wallSeconds();
+        for (const OutageRecord& outage : database_->serviceOutages(target.hostname, service.name, kDetailOutages))
+            rows.push_back({tr("Outage"), outageSummary(outage, now)});
+        popup->setDetails(rows);
     } else {
         big->setUnavailable(_("no checks recorded yet"));
     }
