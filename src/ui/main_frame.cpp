@@ -1,6 +1,5 @@
 #include "ui/main_frame.h"
 
-#include <wx/accel.h>
 #include <wx/iconbndl.h>
 #include <wx/sizer.h>
 
@@ -86,9 +85,6 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
     sidebarEdge_ = std::make_unique<SidebarEdgeDrag>(*this, *sidebar_, *contentPanel_);
     wireSections();
     bottomBar_->setOnOpenOutages([this] { openOutages(); });
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) { openOutages(); }, kOutagesCommand);
-    wxAcceleratorEntry outagesKey(wxACCEL_CTRL, 'O', kOutagesCommand);
-    SetAcceleratorTable(wxAcceleratorTable(1, &outagesKey));
     if (outageMonitor_) {
         const OutageTracker& tracker = outageMonitor_->tracker();
         sidebar_->setHostStateSources(
@@ -158,6 +154,7 @@ void MainFrame::wireSections() {
                    {Shortcut::Settings, [this] { openSettings(); }},
                    {Shortcut::Help, [this] { bottomBar_->openHelp(); }},
                    {Shortcut::Log, [this] { bottomBar_->openLog(); }},
+                   {Shortcut::Outages, [this] { openOutages(); }},
                    {Shortcut::ScanNow, scanNow},
                    {Shortcut::PauseMonitoring, togglePause},
                    {Shortcut::Quit, [this] { Close(); }}});

@@ -60,7 +60,6 @@ public:
     void openSettings();
     // The Outages window, modal; the bottom bar's button and Ctrl+O open it.
     void openOutages();
-    static constexpr int kOutagesCommand = 6101;
 
     Sidebar& sidebar() const { return *sidebar_; }
     TargetView& targetView() const { return *targetView_; }

@@ -19,6 +19,7 @@ TEST(KeyboardShortcuts, EachKeyWithItsModifierStandsForOneCommand) {
         {',', wxMOD_CONTROL, Shortcut::Settings},
         {WXK_F1, wxMOD_NONE, Shortcut::Help},
         {'L', wxMOD_CONTROL, Shortcut::Log},
+        {'O', wxMOD_CONTROL, Shortcut::Outages},
         {WXK_F5, wxMOD_NONE, Shortcut::ScanNow},
         {'P', wxMOD_CONTROL, Shortcut::PauseMonitoring},
         {'Q', wxMOD_CONTROL, Shortcut::Quit},

@@ -15,6 +15,7 @@ std::optional<Shortcut> shortcutFor(int keyCode, int modifiers) {
         case 'N': return Shortcut::AddTarget;
         case ',': return Shortcut::Settings;
         case 'L': return Shortcut::Log;
+        case 'O': return Shortcut::Outages;
         case 'P': return Shortcut::PauseMonitoring;
         case 'Q': return Shortcut::Quit;
         default: return std::nullopt;

@@ -10,9 +10,9 @@ class wxKeyEvent;
 namespace ui {
 
 // The main window's commands that have a key of their own.
-enum class Shortcut { AddTarget, Settings, Help, Log, ScanNow, PauseMonitoring, Quit };
+enum class Shortcut { AddTarget, Settings, Help, Log, ScanNow, PauseMonitoring, Quit, Outages };
 
-// The command a key press stands for: Ctrl+N, Ctrl+comma, F1, Ctrl+L, F5, Ctrl+P and
+// The command a key press stands for: Ctrl+N, Ctrl+comma, F1, Ctrl+L, Ctrl+O, F5, Ctrl+P and
 // Ctrl+Q; nothing for any other key or other modifiers. `modifiers` are wx's
 // wxMOD_* flags; letters come as upper-case key codes.
 std::optional<Shortcut> shortcutFor(int keyCode, int modifiers);
