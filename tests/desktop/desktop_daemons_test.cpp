@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -261,6 +262,42 @@ TEST_P(DesktopDaemons, TrayNotificationAndAlarmSoundFollowTheOutage) {
 
     const std::string history = session.notificationHistory();
     EXPECT_NE(history.find("127.0.0.1 is not answering on dropped port."), std::string::npos) << history;
+    EXPECT_EQ(program.terminate(), 0);
+}
+
+// An outage left open by the last run ends with the first answer after the start,
+// and the recovery reaches the notification daemon.
+TEST(DesktopDaemonsRecovery, ARecoveryAfterARestartReachesTheNotificationDaemon) {
+    if (const auto& refusal = testsupport::networkNamespaceRefusal()) GTEST_SKIP() << *refusal;
+    if (const auto tool = missingTool()) GTEST_SKIP() << *tool << " is missing (scripts/install-deps installs it)";
+    DesktopSession session;
+    if (const auto problem = session.start()) GTEST_SKIP() << "the desktop daemons could not start: " << *problem;
+
+    TestHome home;
+    ASSERT_TRUE(prepareTarget(home, 1));
+    {
+        DatabaseManager database;
+        ASSERT_TRUE(database.open(home.databaseFile().string()));
+        OutageRecord open;
+        open.hostname = "127.0.0.1";
+        open.serviceName = "loopback ping";
+        open.startedAt = std::time(nullptr) - 125;
+        open.failedChecks = 3;
+        open.reason = "no echo reply within 5000 ms";
+        std::vector<OutageRecord> records{open};
+        ASSERT_TRUE(database.saveOutages(records));
+    }
+    ProgramRunner program(home, launcherWithDroppedPort(home).string());
+    ASSERT_TRUE(program.start());
+    ASSERT_TRUE(program.waitForLog("recovered: 127.0.0.1 / loopback ping after ")) << readFile(home.logFile());
+    std::string history;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            history = session.notificationHistory();
+            return history.find("127.0.0.1 is answering again on loopback ping.") != std::string::npos;
+        },
+        20s))
+        << history;
     EXPECT_EQ(program.terminate(), 0);
 }
 
