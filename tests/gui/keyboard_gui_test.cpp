@@ -14,7 +14,10 @@
 #include "net/adapter_source.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scripted_sensor.h"
+#include "ui/about_window.h"
 #include "ui/add_target_window.h"
+#include "ui/controls/circle_icon_button.h"
+#include "ui/controls/sidebar_action_button.h"
 #include "ui/help_window.h"
 #include "ui/host_list_panel.h"
 #include "ui/log_window.h"
@@ -149,6 +152,15 @@ TEST_F(Keyboard, TheHostListSelectsEditsAndDeletesFromTheKeyboard) {
     }
     ASSERT_TRUE(pumpUntil([&] { return registry.snapshotTargets().size() == 1; }));
     EXPECT_EQ(registry.snapshotTargets()[0].hostname, "127.0.0.3");
+}
+
+TEST_F(Keyboard, SidebarAndRoundButtonsPressOnSpaceAndEnter) {
+    frame->sidebar().addTargetButton()->SetFocus();
+    pump(50);
+    EXPECT_TRUE(opensAndClosesOnEscape<ui::AddTargetWindow>([&] { press(WXK_SPACE); }, input)) << "Add target";
+    frame->bottomBar().aboutButton()->SetFocus();
+    pump(50);
+    EXPECT_TRUE(opensAndClosesOnEscape<ui::AboutWindow>([&] { press(WXK_RETURN); }, input)) << "About";
 }
 
 TEST_F(Keyboard, CtrlQAsksBeforeQuitting) {

@@ -74,6 +74,12 @@ TEST_F(Readouts, ANewTargetsUptimeCardTakesItsFirstResultsAtOnce) {
     view->showResults({first});
     EXPECT_EQ(view->uptimeCard()->valueText(), "100.0%") << "not a minute later";
     EXPECT_EQ(view->uptimeCard()->rows().size(), 2u);
+    EXPECT_EQ(view->uptimeCard()->subtitle(), wxString::FromUTF8("127.0.0.2 \u2022 all time"));
+
+    target.description = "Backup server";
+    view->showTarget(target);
+    EXPECT_EQ(view->uptimeCard()->subtitle(), wxString::FromUTF8("127.0.0.2 \u2022 Backup server \u2022 all time"))
+        << "the description says which machine it is";
 }
 
 TEST_F(Readouts, CardValuesSpeakANewLanguageAtOnce) {

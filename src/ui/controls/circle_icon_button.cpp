@@ -11,6 +11,7 @@
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/hover_tracking.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/widget_paint.h"
 
 namespace ui {
@@ -58,6 +59,9 @@ CircleIconButton::CircleIconButton(wxWindow* parent, const wxString& glyph, cons
     Bind(wxEVT_LEFT_DOWN, press);
     // GTK delivers the second press of a quick double click only as a double click.
     Bind(wxEVT_LEFT_DCLICK, press);
+    bindKeyboardPress(*this, [this] {
+        if (onClick_) onClick_();
+    }, true);
 }
 
 CircleIconButton::~CircleIconButton() = default;
@@ -98,8 +102,11 @@ void CircleIconButton::onPaint(wxPaintEvent&) {
         gc->SetBrush(wxBrush(withAlpha(accent, 38)));
         gc->DrawEllipse(left, top, diameter, diameter);
     }
-    const wxColour ring = hovered_ ? accent : appearance::mixColour(theme.Field(), theme.MutedText(), 0.25);
-    gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(ring, static_cast<int>(u))));
+    // Focused, the ring takes the accent and twice its width: the focus mark.
+    const bool focused = HasFocus();
+    const wxColour ring =
+        hovered_ || focused ? accent : appearance::mixColour(theme.Field(), theme.MutedText(), 0.25);
+    gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(ring, static_cast<int>(focused ? 2 * u : u))));
     gc->SetBrush(*wxTRANSPARENT_BRUSH);
     gc->DrawEllipse(left, top, diameter, diameter);
 

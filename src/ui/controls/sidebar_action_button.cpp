@@ -7,10 +7,12 @@
 #include <memory>
 
 #include "appearance/dip_scale.h"
+#include "appearance/palette.h"
 #include "appearance/text_fit.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/chevron_geometry.h"
 #include "ui/controls/hover_tracking.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/sidebar_layout.h"
 #include "ui/controls/widget_paint.h"
 
@@ -41,6 +43,9 @@ SidebarActionButton::SidebarActionButton(wxWindow* parent, const wxString& glyph
     Bind(wxEVT_LEFT_DOWN, press);
     // GTK delivers the second press of a quick double click only as a double click.
     Bind(wxEVT_LEFT_DCLICK, press);
+    bindKeyboardPress(*this, [this] {
+        if (onClick_) onClick_();
+    }, true);
 }
 
 SidebarActionButton::~SidebarActionButton() = default;
@@ -104,6 +109,13 @@ void SidebarActionButton::onPaint(wxPaintEvent&) {
     if (hasChevron_) {
         const wxGraphicsPen pen = gc->CreatePen(wxGraphicsPenInfo(theme.Text(), truncatedPenWidth(1.6 * s)));
         strokeChevron(*gc, sidebarChevron(size.x, size.y, active_, s), pen);
+    }
+    if (HasFocus()) {
+        // The focus mark: a thin outline just inside the button.
+        const double width = std::max(std::floor(s), 1.0);
+        gc->SetBrush(*wxTRANSPARENT_BRUSH);
+        gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(appearance::EffectiveAccent()).Width(width)));
+        gc->DrawRoundedRectangle(2 * s, 2 * s, size.x - 4 * s, size.y - 4 * s, 3 * s);
     }
 }
 

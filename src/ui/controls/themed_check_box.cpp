@@ -2,6 +2,7 @@
 
 #include "appearance/theme_registry.h"
 #include "ui/controls/hover_tracking.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/toggle_painting.h"
 
 namespace ui {
@@ -18,7 +19,7 @@ ThemedCheckBox::ThemedCheckBox(wxWindow* parent, const wxString& label)
     Bind(wxEVT_LEFT_DOWN, &ThemedCheckBox::onLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &ThemedCheckBox::onLeftDown, this);
     trackHover(*this, hovered_);
-    bindToggleKeys(*this, [this] { toggle(); });
+    bindKeyboardPress(*this, [this] { toggle(); }, false);
 }
 
 ThemedCheckBox::~ThemedCheckBox() = default;

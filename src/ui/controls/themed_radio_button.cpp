@@ -2,6 +2,7 @@
 
 #include "appearance/theme_registry.h"
 #include "ui/controls/hover_tracking.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/toggle_painting.h"
 
 namespace ui {
@@ -20,7 +21,7 @@ ThemedRadioButton::ThemedRadioButton(wxWindow* parent, const wxString& label, in
     Bind(wxEVT_LEFT_DOWN, &ThemedRadioButton::onLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &ThemedRadioButton::onLeftDown, this);
     trackHover(*this, hovered_);
-    bindToggleKeys(*this, [this] { select(); });
+    bindKeyboardPress(*this, [this] { select(); }, false);
 }
 
 ThemedRadioButton::~ThemedRadioButton() = default;

@@ -116,17 +116,4 @@ void paintToggle(wxPanel& toggle, const wxString& label, bool on, bool hovered,
                             on, hovered, toggle.HasFocus()});
 }
 
-void bindToggleKeys(wxPanel& toggle, std::function<void()> press) {
-    toggle.Bind(wxEVT_KEY_DOWN, [press = std::move(press)](wxKeyEvent& event) {
-        if (event.GetKeyCode() == WXK_SPACE && event.GetModifiers() == wxMOD_NONE) press();
-        else event.Skip();
-    });
-    const auto redraw = [&toggle](wxFocusEvent& event) {
-        event.Skip();
-        toggle.Refresh();
-    };
-    toggle.Bind(wxEVT_SET_FOCUS, redraw);
-    toggle.Bind(wxEVT_KILL_FOCUS, redraw);
-}
-
 }  // namespace ui

@@ -4,8 +4,6 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
-#include <functional>
-
 class wxGraphicsContext;
 class wxPanel;
 
@@ -28,10 +26,6 @@ void drawThemedRadioButton(wxGraphicsContext& gc, const TogglePicture& picture);
 // Shared set-up of both toggles: painted by the application, Surface background and a
 // minimum size that shows the whole label.
 void prepareToggle(wxPanel& toggle, const wxString& label);
-
-// Lets the toggle take the focus from the keyboard, redraw when it gains or loses
-// it, and run `press` on Space, as a click does.
-void bindToggleKeys(wxPanel& toggle, std::function<void()> press);
 
 // Double-buffers the paint, fills it with Surface and draws the picture on top.
 void paintToggle(wxPanel& toggle, const wxString& label, bool on, bool hovered,

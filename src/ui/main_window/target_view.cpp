@@ -147,7 +147,10 @@ void TargetView::refreshUptimeCard(bool force) {
         uptimeCard_->setRows({});
         return;
     }
-    uptimeCard_->setValue(fromUtf8(percentText(allTime)), fromUtf8(hostname + kSeparator) + _("all time"), false);
+    // The description says which machine this is; it goes between the name and the period.
+    const std::string& description = target_->description;
+    const std::string lead = hostname + kSeparator + (description.empty() ? "" : description + kSeparator);
+    uptimeCard_->setValue(fromUtf8(percentText(allTime)), fromUtf8(lead) + _("all time"), false);
     uptimeCard_->setRows({{tr("Last 24 hours"), percentText(lastDay)}, {tr("Last 7 days"), percentText(lastWeek)}});
     uptimeCard_->setGauge(allTime / 100, MetricCard::kHorizontalGauge);
 }
