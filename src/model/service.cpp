@@ -4,6 +4,7 @@
 
 #include "i18n/translate.h"
 #include "model/json_numbers.h"
+#include "model/target.h"
 
 nlohmann::json Service::toJson() const {
     return {
@@ -19,6 +20,7 @@ void Service::fromJson(const nlohmann::json& value) {
     requireObject(value);
     name = value.at("name").get<std::string>();
     if (name.empty()) throw std::runtime_error(tr("Service has an empty name."));
+    if (const auto problem = nameTextProblem(name)) throw std::runtime_error(*problem);
     protocol = parseProtocol(value.at("protocol").get<std::string>());
 
     const auto& portValue = value.at("port");

@@ -73,10 +73,28 @@ void Target::fromJson(const nlohmann::json& value) {
             httpProbeOverrides[name] = optionalInt32(entry, "expectedStatus", -1, hostname);
         }
     }
+    if (const auto problem = targetTextProblem(*this)) throw std::runtime_error(*problem);
 }
 
 std::int32_t expectedStatusFor(const Target& target, const Service& service) {
     const auto found = target.httpProbeOverrides.find(service.name);
     if (found != target.httpProbeOverrides.end() && found->second >= 0) return found->second;
     return service.httpExpectedStatus;
+}
+
+std::optional<std::string> nameTextProblem(const std::string& name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return tr("A hostname, description, group or service name holds a control character.");
+    return std::nullopt;
+}
+
+std::optional<std::string> targetTextProblem(const Target& target) {
+    if (target.hostname.size() > kHostnameLimit)
+        return trFormat("A hostname is longer than %zu bytes.", kHostnameLimit);
+    for (const std::string* text : {&target.hostname, &target.description, &target.group})
+        if (auto problem = nameTextProblem(*text)) return problem;
+    for (const Service& service : target.services)
+        if (auto problem = nameTextProblem(service.name)) return problem;
+    return std::nullopt;
 }

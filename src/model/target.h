@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ public:
     nlohmann::json toJson() const override;
     void fromJson(const nlohmann::json& value) override;
 };
+
+// The longest hostname a resolver takes, in bytes.
+inline constexpr std::size_t kHostnameLimit = 253;
+
+// Why the texts of a name cannot be taken, translated, or nothing: a control character
+// (NUL, line feed, ...) would split a name in two or forge a log line.
+std::optional<std::string> nameTextProblem(const std::string& name);
+// The same for a whole target: its hostname (also at most kHostnameLimit bytes), its
+// description, its group and the names of its services.
+std::optional<std::string> targetTextProblem(const Target& target);
 
 // The HTTP status to expect when probing `service` on `target`.
 std::int32_t expectedStatusFor(const Target& target, const Service& service);

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <unordered_map>
@@ -144,6 +145,15 @@ std::vector<Target> DatabaseManager::loadTargets() {
         }
     }
     loadProbeOverrides(byHostname);
+    // A row no editor or import lets in (a control character, an endless hostname) is
+    // damage: skipped, with a warning that does not repeat the damaged text.
+    const auto damaged = std::remove_if(targets.begin(), targets.end(), [](const Target& target) {
+        const auto problem = targetTextProblem(target);
+        if (problem)
+            log(LogLevel::Warn, "Skipped a damaged target of %zu bytes: %s", target.hostname.size(), problem->c_str());
+        return problem.has_value();
+    });
+    targets.erase(damaged, targets.end());
     return targets;
 }
 

@@ -293,14 +293,20 @@ bool AddTargetWindow::validate() {
         showWarning(this, _("No services"), _("Please add at least one service to the target."));
         return false;
     }
-    if (editMode_) return true;
-
     const wxString hostname = trimmed(hostnameField_->GetValue());
-    if (hostname.empty()) {
+    if (!editMode_ && hostname.empty()) {
         showWarning(this, _("No hostname"), _("Please provide a hostname or IP address."));
         hostnameField_->SetFocus();
         return false;
     }
+    Target checked = target_;
+    if (!editMode_) checked.hostname = utf8(hostname);
+    if (const auto problem = targetTextProblem(checked)) {
+        showWarning(this, _("Name not accepted"), wxString::FromUTF8(*problem));
+        return false;
+    }
+    if (editMode_) return true;
+
     std::optional<std::string> address;
     {
         wxBusyCursor busy;

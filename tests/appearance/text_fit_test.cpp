@@ -36,3 +36,20 @@ TEST(EllipsizeToWidth, RemovesWholeCharactersNotBytes) {
     const wxString cut = appearance::ellipsizeToWidth(text, 50, tenPerCharacter);
     EXPECT_EQ(cut, wxString::FromUTF8("Київ") + kEllipsis);
 }
+
+// A name of a megabyte costs a few short measurements, not one per character.
+TEST(EllipsizeToWidth, AHugeTextIsShortenedWithAFewShortMeasurements) {
+    for (const std::size_t length : {std::size_t{4096}, std::size_t{16384}, std::size_t{1} << 20}) {
+        const wxString huge(wxUniChar('w'), length);
+        std::size_t calls = 0;
+        std::size_t measured = 0;
+        const wxString shortened = appearance::ellipsizeToWidth(huge, 200, [&](const wxString& text) {
+            ++calls;
+            measured += text.length();
+            return tenPerCharacter(text);
+        });
+        EXPECT_EQ(shortened, wxString(wxUniChar('w'), 19) + kEllipsis) << length;
+        EXPECT_LE(calls, 12u) << length;
+        EXPECT_LE(measured, 12u * 500u) << length;
+    }
+}

@@ -372,6 +372,9 @@ TEST_F(HostsFile, AWrongTypeOrAnInvalidValueAnywhereIsDamage) {
         {"/targets/1/services/1", "Web", "type must be object, but is string"},
         {"/targets/1/services/1/port", 65536, "Service 'Web' has invalid port 0"},
         {"/targets/1/services/1/port", -1, "Service 'Web' has a port out of range: -1"},
+        {"/targets/1/hostname", std::string(16384, 'h'), "A hostname is longer than 253 bytes"},
+        {"/targets/1/description", "forged\n[ERROR] line", "A hostname, description, group or service name holds a control character"},
+        {"/services/0/name", std::string("Pi\0ng", 5), "A hostname, description, group or service name holds a control character"},
         {"/targets/1/httpProbeOverrides/Web/expectedStatus", "302", "type must be number, but is string"},
     };
     for (const auto& c : cases) {

@@ -111,6 +111,33 @@ TEST_F(TargetEditor, OkChecksTheServicesBeforeTheHostnameAndTakesNoBlankName) {
     EXPECT_TRUE(registry.targets().empty()) << "the editor leaves storing to its opener";
 }
 
+// Names that would split a target in two, forge a log line or stall every paint.
+TEST_F(TargetEditor, ANameWithAControlCharacterOrAnEndlessHostnameIsRefused) {
+    ui::AddTargetWindow editor(nullptr, registry);
+    editor.Show();
+    pump(150);
+    MessageRecorder recorder;
+    addFromCatalogue(editor, "ICMP Ping");
+    const struct {
+        wxString hostname;
+        wxString description;
+        const char* message;
+    } cases[] = {
+        {wxString(wxUniChar('h'), 16384), "", "A hostname is longer than 253 bytes."},
+        {"127.0.0.1", "forged\n[ERROR] line", "A hostname, description, group or service name holds a control character."},
+    };
+    for (const auto& c : cases) {
+        const std::size_t before = recorder.titles.size();
+        editor.hostnameField()->ChangeValue(c.hostname);
+        editor.descriptionField()->ChangeValue(c.description);
+        click(*editor.okButton());
+        ASSERT_TRUE(pumpUntil([&] { return recorder.titles.size() == before + 1; }));
+        EXPECT_EQ(recorder.titles.back(), "Name not accepted");
+        EXPECT_EQ(recorder.messages.back(), c.message);
+        EXPECT_TRUE(editor.IsShown());
+    }
+}
+
 TEST_F(TargetEditor, ALoopbackNameResolvesToItsAddress) {
     ui::AddTargetWindow editor(nullptr, registry);
     addFromCatalogue(editor, "HTTPS");

@@ -237,4 +237,25 @@ TEST(ModelMessages, AreTranslatedBeforeFilling) {
     applyLanguage("en");
 }
 
+TEST(TargetJson, NamesWithControlCharactersOrAnEndlessHostnameAreRefused) {
+    const std::string control = "A hostname, description, group or service name holds a control character.";
+    const std::string tooLong = "A hostname is longer than 253 bytes.";
+    const struct {
+        json value;
+        std::string error;  // empty when accepted
+    } cases[] = {
+        {{{"hostname", std::string(253, 'h')}}, ""},
+        {{{"hostname", std::string(254, 'h')}}, tooLong},
+        {{{"hostname", std::string(16384, 'h')}}, tooLong},
+        {{{"hostname", std::string("127.0.0.1\0x", 11)}}, control},
+        {{{"hostname", "h"}, {"description", "one\ntwo"}}, control},
+        {{{"hostname", "h"}, {"group", "a\rb"}}, control},
+        {{{"hostname", "h"}, {"description", "a\ttab"}}, control},
+        {{{"hostname", "h"}, {"description", "Rechner S\u00fcd"}, {"group", "lab"}}, ""},
+        {{{"hostname", "h"}, {"services", {{{"name", "x\ny"}, {"protocol", "TCP"}, {"port", 1}}}}}, control},
+    };
+    for (const auto& c : cases) EXPECT_EQ(targetError(c.value), c.error) << c.value.dump();
+    EXPECT_EQ(serviceError({{"name", std::string("a\0b", 3)}, {"protocol", "TCP"}, {"port", 1}}), control);
+}
+
 }  // namespace

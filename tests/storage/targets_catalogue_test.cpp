@@ -266,4 +266,26 @@ TEST_F(ServiceUpdateTest, BusyFileIsReportedAsACouldNotBegin) {
     EXPECT_EQ(count("services", "Web"), 1);
 }
 
+// Rows that no editor or import lets in: a NUL or a line feed in a name, a 16 KB hostname.
+TEST_F(TargetsTest, ATargetWithDamagedTextIsSkippedWithOneWarningAndTheRestLoads) {
+    ASSERT_TRUE(db->saveTarget(target("127.0.0.1", {service("Web", Protocol::TCP, 80)})));
+    Target nul = target(std::string("127.0.0.1\0second", 16), {service("Web", Protocol::TCP, 80)});
+    Target feed = target("feed");
+    feed.description = "forged\n[ERROR] line";
+    Target grouped = target("grouped");
+    grouped.group = "tab\tgroup";
+    ASSERT_TRUE(db->saveTarget(nul));
+    ASSERT_TRUE(db->saveTarget(feed));
+    ASSERT_TRUE(db->saveTarget(grouped));
+    ASSERT_TRUE(db->saveTarget(target(std::string(16384, 'h'))));
+    ASSERT_TRUE(db->saveTarget(target("badservice", {service("line\nfeed", Protocol::TCP, 81)})));
+    logs().clear();
+
+    const auto targets = db->loadTargets();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0].hostname, "127.0.0.1");
+    EXPECT_EQ(logs().count("Skipped a damaged target"), 5u);
+    EXPECT_EQ(logs().count("forged"), 0u) << "the damaged text is not logged";
+}
+
 }  // namespace
