@@ -21,6 +21,7 @@ struct Interface {
     std::uint32_t index = 0;
     unsigned int flags = 0;
     const InterfaceAddress* ipv4 = nullptr;
+    const InterfaceAddress* link = nullptr;
 };
 
 // One entry per interface, in index order, with its first IPv4 address.
@@ -31,10 +32,11 @@ std::vector<Interface> interfacesOf(const std::vector<InterfaceAddress>& address
         auto found = std::find_if(interfaces.begin(), interfaces.end(),
                                   [&](const Interface& known) { return known.name == address.name; });
         if (found == interfaces.end()) {
-            interfaces.push_back({address.name, address.index, address.flags, nullptr});
+            interfaces.push_back({address.name, address.index, address.flags, nullptr, nullptr});
             found = std::prev(interfaces.end());
         }
         if (address.family == AF_INET && !found->ipv4) found->ipv4 = &address;
+        if (address.family == AF_PACKET && !found->link) found->link = &address;
     }
     std::stable_sort(interfaces.begin(), interfaces.end(),
                      [](const Interface& a, const Interface& b) { return a.index < b.index; });
@@ -70,7 +72,8 @@ std::vector<AdapterInfo> enumerateAdapters(const AdapterRoots& roots, const std:
         AdapterInfo adapter;
         adapter.name = interface.name;
         adapter.description = sysfs.kindText();
-        adapter.mac = sysfs.macText();
+        if (interface.link && !interface.link->hardware.empty())
+            adapter.mac = formatMac(interface.link->hardware.data(), interface.link->hardware.size());
         adapter.ipv4Address = interface.ipv4->address;
         adapter.subnetMask = ipv4MaskText(interface.ipv4->prefixLength);
         if (const auto gateway = gateways.find(interface.name); gateway != gateways.end())

@@ -27,6 +27,7 @@ struct InterfaceAddress {
     int family = 0;           // AF_INET, AF_INET6 or AF_PACKET
     std::string address;      // numeric text for AF_INET and AF_INET6
     int prefixLength = -1;    // of the netmask; -1 when there is none or it is not contiguous
+    std::vector<std::uint8_t> hardware;  // AF_PACKET: the link-layer address, empty for none
 };
 
 // The machine's interface addresses (getifaddrs), for the calling thread's network

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
@@ -69,8 +70,11 @@ std::vector<InterfaceAddress> readInterfaceAddresses()
         entry.flags = item->ifa_flags;
         entry.family = item->ifa_addr ? item->ifa_addr->sa_family : AF_UNSPEC;
         if (entry.family == AF_PACKET) {
-            indexByName[entry.name] =
-                static_cast<std::uint32_t>(reinterpret_cast<const sockaddr_ll*>(item->ifa_addr)->sll_ifindex);
+            const auto* link = reinterpret_cast<const sockaddr_ll*>(item->ifa_addr);
+            indexByName[entry.name] = static_cast<std::uint32_t>(link->sll_ifindex);
+            // The kernel's own word for this namespace; /sys may show another one's.
+            const std::size_t length = std::min<std::size_t>(link->sll_halen, sizeof link->sll_addr);
+            entry.hardware.assign(link->sll_addr, link->sll_addr + length);
         }
         fillAddress(entry, *item);
         entries.push_back(std::move(entry));

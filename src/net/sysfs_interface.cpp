@@ -3,22 +3,12 @@
 #include <charconv>
 #include <fstream>
 #include <system_error>
-#include <vector>
 
-#include "net/adapter_format.h"
 
 namespace net {
 namespace {
 
 constexpr std::uint64_t kEthernetType = 1;  // ARPHRD_ETHER
-
-std::optional<std::uint8_t> hexByte(const std::string& text)
-{
-    unsigned value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (text.empty() || text.size() > 2 || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return static_cast<std::uint8_t>(value);
-}
 
 }  // namespace
 
@@ -65,23 +55,6 @@ bool SysfsInterface::has(const std::string& entry) const
 }
 
 std::optional<std::uint64_t> SysfsInterface::index() const { return number("ifindex"); }
-
-std::string SysfsInterface::macText() const
-{
-    if (number("addr_len").value_or(0) == 0) return {};
-    const std::optional<std::string> line = firstLine("address");
-    if (!line) return {};
-    std::vector<std::uint8_t> bytes;
-    std::size_t start = 0;
-    while (start <= line->size()) {
-        const std::size_t colon = std::min(line->find(':', start), line->size());
-        const std::optional<std::uint8_t> byte = hexByte(line->substr(start, colon - start));
-        if (!byte) return {};
-        bytes.push_back(*byte);
-        start = colon + 1;
-    }
-    return formatMac(bytes.data(), bytes.size());
-}
 
 std::uint64_t SysfsInterface::linkSpeed() const
 {

@@ -18,8 +18,6 @@ public:
                                                    std::uint64_t index);
 
     std::optional<std::uint64_t> index() const;
-    // The hardware address as "00:1A:2B:3C:4D:5E"; empty when it has none.
-    std::string macText() const;
     // Bits per second; 0 when the driver does not know (a down link, a virtual one).
     std::uint64_t linkSpeed() const;
     // "Wireless", "Bridge", "Ethernet (e1000e)", "Virtual" ...

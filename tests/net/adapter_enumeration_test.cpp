@@ -123,7 +123,7 @@ TEST(AdapterEnumeration, FillsTheRecordFromTheAddressListSysfsAndResolver)
     std::filesystem::create_directories(tree.interfaceFolder("wlan0") / "wireless");
     std::filesystem::create_directories(tree.interfaceFolder("wlan0") / "device");
     tree.addIpv6("wlan0", 3, AdapterTree::kActive, "fd00::20");
-    tree.addresses.push_back({"wlan0", 3, AdapterTree::kActive, AF_INET, "192.168.7.7", 16});  // a second address
+    tree.addresses.push_back({"wlan0", 3, AdapterTree::kActive, AF_INET, "192.168.7.7", 16, {}});  // a second address
     tree.writeRoutes(routeLine("wlan0", "192.168.1.1"));
     tree.writeResolver("# written by hand\nsearch example.net\nnameserver 192.168.1.1\nnameserver fd00::53\n"
                        "nameserver not-an-address\nnameserver 9.9.9.9\n");

@@ -93,6 +93,19 @@ TEST_F(AdapterNamespaceTest, EnumerationSeesEachEndOfTheVethPairWithItsAddresses
     EXPECT_NE(server[0].mac, client[0].mac);
 }
 
+// Inside a network namespace of its own the program may see another namespace's /sys
+// (a container, `unshare -n`): the hardware address still comes from its own interfaces.
+TEST_F(AdapterNamespaceTest, TheHardwareAddressIsTheNamespacesOwnWhateverSysShows)
+{
+    const std::vector<net::AdapterInfo> ownSys = adaptersIn(true);
+    std::vector<net::AdapterInfo> hostSys;
+    pair_->inClient([&] { hostSys = net::enumerateAdapters(net::AdapterRoots{}, net::readInterfaceAddresses()); });
+    ASSERT_EQ(ownSys.size(), 1u);
+    ASSERT_EQ(hostSys.size(), 1u);
+    EXPECT_EQ(hostSys[0].mac.size(), 17u) << hostSys[0].mac;
+    EXPECT_EQ(hostSys[0].mac, ownSys[0].mac);
+}
+
 TEST_F(AdapterNamespaceTest, BytesSentBetweenTheEndsShowUpInTheCounters)
 {
     const net::AdapterInfo client = adaptersIn(true).at(0);

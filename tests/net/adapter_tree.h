@@ -59,13 +59,22 @@ public:
         write(folder / "speed", speed);
         write(folder / "uevent", "INTERFACE=" + name + "\nIFINDEX=" + std::to_string(index));
         setCounters(name, 0, 0);
-        addresses.push_back({name, index, flags, AF_PACKET, "", -1});
-        if (!ipv4.empty()) addresses.push_back({name, index, flags, AF_INET, ipv4, prefixLength});
+        addresses.push_back({name, index, flags, AF_PACKET, "", -1, hardwareBytes(mac)});
+        if (!ipv4.empty()) addresses.push_back({name, index, flags, AF_INET, ipv4, prefixLength, {}});
+    }
+
+    // "00:1a:..." as the bytes the kernel's interface list gives.
+    static std::vector<std::uint8_t> hardwareBytes(const std::string& mac)
+    {
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t at = 0; at + 2 <= mac.size(); at += 3)
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(mac.substr(at, 2), nullptr, 16)));
+        return bytes;
     }
 
     void addIpv6(const std::string& name, std::uint32_t index, unsigned flags, const std::string& address)
     {
-        addresses.push_back({name, index, flags, AF_INET6, address, 64});
+        addresses.push_back({name, index, flags, AF_INET6, address, 64, {}});
     }
 
     void setCounters(const std::string& name, std::uint64_t received, std::uint64_t sent) const
