@@ -16,4 +16,11 @@ const std::string& adapterGoneText()
     return text;
 }
 
+std::string adapterKindText(const std::string& description)
+{
+    const std::size_t driver = description.find(" (");
+    if (driver == std::string::npos) return tr(description.c_str());
+    return tr(description.substr(0, driver).c_str()) + description.substr(driver);
+}
+
 }  // namespace net

@@ -1,6 +1,8 @@
 #include "net/sysfs_interface.h"
 
 #include <charconv>
+#include <wx/translation.h>
+
 #include <fstream>
 #include <system_error>
 
@@ -69,14 +71,14 @@ std::string SysfsInterface::kindText() const
     for (std::string line; std::getline(uevent, line);) {
         if (line.rfind("DEVTYPE=", 0) == 0) deviceType = line.substr(8);
     }
-    if (has("wireless") || has("phy80211") || deviceType == "wlan") return "Wireless";
-    if (has("bridge")) return "Bridge";
-    if (has("bonding")) return "Bond";
-    if (deviceType == "vlan") return "VLAN";
-    if (deviceType == "wwan") return "Mobile broadband";
-    if (has("tun_flags")) return "TUN/TAP";
-    if (!has("device")) return "Virtual";
-    std::string kind = number("type") == kEthernetType ? "Ethernet" : "Network adapter";
+    if (has("wireless") || has("phy80211") || deviceType == "wlan") return wxTRANSLATE("Wireless");
+    if (has("bridge")) return wxTRANSLATE("Bridge");
+    if (has("bonding")) return wxTRANSLATE("Bond");
+    if (deviceType == "vlan") return wxTRANSLATE("VLAN");
+    if (deviceType == "wwan") return wxTRANSLATE("Mobile broadband");
+    if (has("tun_flags")) return wxTRANSLATE("TUN/TAP");
+    if (!has("device")) return wxTRANSLATE("Virtual");
+    std::string kind = number("type") == kEthernetType ? wxTRANSLATE("Ethernet") : wxTRANSLATE("Network adapter");
     std::error_code error;
     const std::filesystem::path driver = std::filesystem::read_symlink(folder_ / "device" / "driver", error);
     if (!error && !driver.filename().empty()) kind += " (" + driver.filename().string() + ")";

@@ -20,7 +20,8 @@ public:
     std::optional<std::uint64_t> index() const;
     // Bits per second; 0 when the driver does not know (a down link, a virtual one).
     std::uint64_t linkSpeed() const;
-    // "Wireless", "Bridge", "Ethernet (e1000e)", "Virtual" ...
+    // "Wireless", "Bridge", "Ethernet (e1000e)", "Virtual" ..., in English: the kind
+    // words are in the catalogues, shown through adapterKindText.
     std::string kindText() const;
     std::optional<std::uint64_t> receivedBytes() const;
     std::optional<std::uint64_t> sentBytes() const;

@@ -2,10 +2,14 @@
 
 #include <limits>
 
+#include <wx/init.h>
+
 #include "adapter_tree.h"
+#include "i18n/languages.h"
 #include "net/adapter_counters.h"
 #include "net/adapter_enumeration.h"
 #include "net/adapter_format.h"
+#include "net/adapter_texts.h"
 #include "net/loopback_address.h"
 
 namespace {
@@ -258,6 +262,18 @@ TEST(AdapterCounters, PlaceholderIndexZeroAndUnreadableCountersAreNotValid)
     EXPECT_FALSE(net::readCounters(noIndex, tree.roots().sysfsRoot).valid);
     AdapterTree::write(tree.interfaceFolder("eth0") / "statistics" / "tx_bytes", "garbage");
     EXPECT_FALSE(net::readCounters(adapter, tree.roots().sysfsRoot).valid);
+}
+
+// The kind word is shown in the interface language; a driver's name stays as it is.
+TEST(AdapterKind, TheKindWordIsTranslatedAndTheDriverKept)
+{
+    wxInitializer wx;
+    ASSERT_EQ(applyLanguage("de"), "de");
+    EXPECT_EQ(net::adapterKindText("Wireless"), "Drahtlos");
+    EXPECT_EQ(net::adapterKindText("Network adapter (e1000e)"), "Netzwerkadapter (e1000e)");
+    EXPECT_EQ(net::adapterKindText("Virtual"), "Virtuell");
+    applyLanguage("en");
+    EXPECT_EQ(net::adapterKindText("Bridge"), "Bridge");
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ void NetworkSection::fillAdapterCard(const net::AdapterInfo& adapter) {
         adapterCard_->setRows({});
         return;
     }
-    adapterCard_->setValue(wxString::FromUTF8(adapter.ipv4Address), wxString::FromUTF8(adapter.description), false);
+    adapterCard_->setValue(wxString::FromUTF8(adapter.ipv4Address), wxString::FromUTF8(net::adapterKindText(adapter.description)), false);
     std::vector<CardRow> rows{{tr("Adapter"), adapter.name}, {tr("MAC"), adapter.mac}};
     if (!adapter.subnetMask.empty()) rows.push_back({tr("Subnet mask"), adapter.subnetMask});
     if (!adapter.gateway.empty()) rows.push_back({tr("Gateway"), adapter.gateway});
