@@ -21,3 +21,4 @@ sw_add_test(NAME outages_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/outages_gui_test.cpp
   LIBS skerrywatch_ui
   LABELS gui)
+add_dependencies(outages_gui_tests catalogues)

@@ -7,8 +7,11 @@
 
 #include "base/clock.h"
 #include "config/app_config.h"
+#include "i18n/languages.h"
 #include "net/adapter_source.h"
 #include "outages/outage_monitor.h"
+#include "outages/reason_text.h"
+#include "outages/time_words.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scripted_sensor.h"
 #include "storage/database_manager.h"
@@ -181,6 +184,26 @@ TEST_F(OutagesWindowTest, TheOutagesWindowListsNewestFirstFiltersAndSavesTheShow
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
     EXPECT_EQ(csv.find("beta"), std::string::npos);
     window->Destroy();
+}
+
+// Reasons the program writes come in the interface language; what the system said,
+// names and numbers stay as they are; a reason of no known form is left alone.
+TEST(OutageTexts, ReasonsAndDurationsSpeakTheInterfaceLanguage) {
+    ASSERT_EQ(applyLanguage("de"), "de");
+    const std::string refused = translatedReason("the connection failed: Connection refused");
+    const std::string unresolved = translatedReason("the name x.example could not be resolved: Name or service not known");
+    const std::string status = translatedReason("the server answered with status 503, not 200");
+    const std::string unknown = translatedReason("something the probe has never said");
+    const std::string header = ui::headerWithCount("WEB", 2);
+    const std::string days = localDurationInWords(86400 * 2 + 3600);
+    applyLanguage("en");
+    EXPECT_EQ(refused, "die Verbindung ist fehlgeschlagen: Connection refused");
+    EXPECT_EQ(unresolved, "der Name x.example konnte nicht aufgelöst werden: Name or service not known");
+    EXPECT_EQ(status, "der Server antwortete mit Status 503, nicht 200");
+    EXPECT_EQ(unknown, "something the probe has never said");
+    EXPECT_EQ(header, "WEB \u00b7 2 ausgefallen");
+    EXPECT_EQ(days, "2 d 1 h");
+    EXPECT_EQ(translatedReason("the connection failed: Connection refused"), "the connection failed: Connection refused");
 }
 
 }  // namespace
