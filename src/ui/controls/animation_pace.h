@@ -16,6 +16,6 @@ struct AnimationView {
 int animationFrameMs(const AnimationView& view);
 
 constexpr int kActiveFrameMs = 33;
-constexpr int kInactiveFrameMs = 250;
+constexpr int kInactiveFrameMs = 400;
 
 }  // namespace ui
