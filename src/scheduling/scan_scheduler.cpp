@@ -261,11 +261,14 @@ void ScanScheduler::joinRetiredLocked() {
 }
 
 void ScanScheduler::releaseHost(const std::string& hostname) {
+    bool eligible = false;
     {
         std::lock_guard lock(jobMutex_);
         board_.release(hostname);
+        eligible = board_.hasEligible();
     }
-    jobCondition_.notify_one();
+    // Nothing to take, nobody to wake: the host's last probe has ended.
+    if (eligible) jobCondition_.notify_one();
 }
 
 void ScanScheduler::recorded(std::vector<ScanResult>& batch) {
