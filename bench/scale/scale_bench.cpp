@@ -15,11 +15,15 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <sqlite3.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,11 +37,17 @@
 #include <vector>
 
 #include "config/app_config.h"
+#include "net/many_peers.h"
 #include "logging/logger.h"
 #include "scheduling/scan_scheduler.h"
 #include "scheduling/scan_sink.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
+#include "appearance/fonts.h"
+#include "appearance/theme_registry.h"
+#include "base/clock.h"
+#include "ui/main_frame.h"
+#include "ui/scan_event_sink.h"
 
 namespace {
 
@@ -88,96 +98,41 @@ int boundSocket(int type, std::uint16_t port) {
     where.sin_family = AF_INET;
     where.sin_port = htons(port);
     where.sin_addr.s_addr = htonl(INADDR_ANY);
-    // Every datagram tells which address it came to, so the answer leaves from it.
-    if (type == SOCK_DGRAM) ::setsockopt(fd, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0) return -1;
     if (type == SOCK_STREAM && ::listen(fd, 4096) != 0) return -1;
     return fd;
 }
 
-// Accepts and closes TCP connections and answers UDP datagrams on every address.
+// Accepts and closes TCP connections on every address; the UDP port is answered by
+// the probe tests' wildcard responder, from the address each datagram was sent to.
 class Peers {
 public:
-    Peers() : tcp_(boundSocket(SOCK_STREAM, kOpenPort)), udp_(boundSocket(SOCK_DGRAM, kUdpPort)) {
+    Peers() : tcp_(boundSocket(SOCK_STREAM, kOpenPort)), udp_(kUdpPort) {
         epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
-        for (const int fd : {tcp_, udp_}) {
-            epoll_event event{};
-            event.events = EPOLLIN;
-            event.data.fd = fd;
-            ::epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &event);
-        }
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.fd = tcp_;
+        ::epoll_ctl(epoll_, EPOLL_CTL_ADD, tcp_, &event);
         thread_ = std::thread([this] { serve(); });
     }
     ~Peers() {
         stop_ = true;
         thread_.join();
-        for (const int fd : {tcp_, udp_, epoll_}) ::close(fd);
+        for (const int fd : {tcp_, epoll_}) ::close(fd);
     }
-    bool ready() const { return tcp_ >= 0 && udp_ >= 0; }
+    bool ready() const { return tcp_ >= 0 && udp_.ready(); }
 
 private:
     void serve() {
         epoll_event events[8];
-        char buffer[512];
         while (!stop_) {
-            const int count = ::epoll_wait(epoll_, events, 8, 50);
-            for (int i = 0; i < count; ++i) {
-                if (events[i].data.fd == tcp_) {
-                    for (int client; (client = ::accept4(tcp_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(client);
-                    continue;
-                }
-                while (answerOne(buffer, sizeof buffer)) {
-                }
-            }
+            if (::epoll_wait(epoll_, events, 8, 50) <= 0) continue;
+            for (int client; (client = ::accept4(tcp_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) ::close(client);
         }
-    }
-
-    // Answers one datagram from the address it was sent to: a probe's connected
-    // socket takes answers only from the address it asked.
-    bool answerOne(char* buffer, std::size_t size) {
-        sockaddr_in from{};
-        iovec data{buffer, size};
-        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))];
-        msghdr message{};
-        message.msg_name = &from;
-        message.msg_namelen = sizeof from;
-        message.msg_iov = &data;
-        message.msg_iovlen = 1;
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        if (::recvmsg(udp_, &message, 0) < 0) return false;
-        in_pktinfo asked{};
-        bool known = false;
-        for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry)) {
-            if (entry->cmsg_level != IPPROTO_IP || entry->cmsg_type != IP_PKTINFO) continue;
-            std::memcpy(&asked, CMSG_DATA(entry), sizeof asked);
-            known = true;
-        }
-        char reply[] = "pong";
-        iovec answer{reply, 4};
-        alignas(cmsghdr) char replyControl[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-        msghdr out{};
-        out.msg_name = &from;
-        out.msg_namelen = sizeof from;
-        out.msg_iov = &answer;
-        out.msg_iovlen = 1;
-        if (known) {
-            out.msg_control = replyControl;
-            out.msg_controllen = sizeof replyControl;
-            cmsghdr* entry = CMSG_FIRSTHDR(&out);
-            entry->cmsg_level = IPPROTO_IP;
-            entry->cmsg_type = IP_PKTINFO;
-            entry->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-            in_pktinfo source{};
-            source.ipi_spec_dst = asked.ipi_addr;
-            std::memcpy(CMSG_DATA(entry), &source, sizeof source);
-        }
-        ::sendmsg(udp_, &out, 0);
-        return true;
     }
 
     int tcp_;
-    int udp_;
+    probetest::WildcardUdpResponder udp_;
     int epoll_ = -1;
     std::atomic<bool> stop_{false};
     std::thread thread_;
@@ -237,6 +192,66 @@ int openDescriptors() {
     return count;
 }
 
+// Every host's pass times as the database recorded them, and the results by service and status.
+struct Recorded {
+    std::map<std::string, std::set<std::int64_t>> passTimes;
+    std::map<std::string, std::map<int, int>> outcomes;
+    std::size_t results = 0;
+};
+
+Recorded readRecorded(const std::filesystem::path& file) {
+    Recorded recorded;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return recorded;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT hostname, svc_name, status, scanned_at FROM scan_results;", -1, &statement,
+                           nullptr) == SQLITE_OK) {
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const std::string host = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+            const std::string service = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+            recorded.passTimes[host].insert(sqlite3_column_int64(statement, 3));
+            ++recorded.outcomes[service][sqlite3_column_int(statement, 2)];
+            ++recorded.results;
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return recorded;
+}
+
+// How long events posted to the interface thread from another one wait for it.
+class AnswerTimes {
+public:
+    void start() {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                const auto posted = SteadyClock::now();
+                wxTheApp->CallAfter([this, posted] {
+                    std::lock_guard lock(mutex_);
+                    waits_.push_back(secondsBetween(posted, SteadyClock::now()) * 1000);
+                });
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    std::vector<double> waits() {
+        std::lock_guard lock(mutex_);
+        std::vector<double> sorted = waits_;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::vector<double> waits_;
+};
+
 // Runs a tool, prints its wall time and the CPU it and its children used.
 void timeTool(const char* name, const std::string& command) {
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
@@ -254,13 +269,19 @@ void timeTool(const char* name, const std::string& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1) kHosts = std::atoi(argv[1]);
+    bool withWindow = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--window") withWindow = true;
+        else kHosts = std::atoi(argv[i]);
+    }
     if (kHosts < 1 || kHosts > 60000) {
-        std::fprintf(stderr, "usage: scale_bench [HOSTS]  (1 to 60000, default %d)\n", kDefaultHosts);
+        std::fprintf(stderr, "usage: scale_bench [HOSTS] [--window]  (1 to 60000 hosts, default %d)\n", kDefaultHosts);
         return 2;
     }
-    // The settings file goes through the toolkit's base library.
-    const wxInitializer toolkit;
+    if (withWindow && !std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "scale_bench: --window needs a display (run it under scripts/with-xvfb)\n");
+        return 2;
+    }
     if (::geteuid() != 0) {
         std::fprintf(stderr, "scale_bench: needs root for its network namespace and nftables rules; skipped\n");
         return 0;
@@ -277,10 +298,40 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "scale_bench: could not make the network namespace with its nftables rules\n");
         return 1;
     }
-    Peers peers;
-    if (!peers.ready()) {
+    // The peers live in a process of their own, so that the CPU they use is not
+    // counted as the monitor's.
+    int ready[2];
+    if (::pipe(ready) != 0) return 1;
+    const pid_t peersProcess = ::fork();
+    if (peersProcess == 0) {
+        ::close(ready[0]);
+        Peers peers;
+        const char answer = peers.ready() ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t written = ::write(ready[1], &answer, 1);
+        ::close(ready[1]);
+        for (;;) ::pause();  // until the bench ends it
+    }
+    ::close(ready[1]);
+    char peersReady = 'n';
+    if (peersProcess < 0 || ::read(ready[0], &peersReady, 1) != 1 || peersReady != 'y') {
         std::fprintf(stderr, "scale_bench: could not open the peers' ports\n");
         return 1;
+    }
+    ::close(ready[0]);
+
+    // The toolkit before the settings file, which goes through it: the whole of it
+    // for the real main window, else only its base library.
+    std::unique_ptr<wxInitializer> baseToolkit;
+    if (withWindow) {
+        static int toolkitArgc = 1;
+        static char* toolkitArgv[] = {argv[0], nullptr};
+        wxApp::SetInstance(new wxApp);
+        if (!wxEntryStart(toolkitArgc, toolkitArgv) || !wxTheApp->CallOnInit()) {
+            std::fprintf(stderr, "scale_bench: the toolkit could not be started\n");
+            return 1;
+        }
+    } else {
+        baseToolkit = std::make_unique<wxInitializer>();
     }
 
     auto database = std::make_shared<DatabaseManager>();
@@ -299,47 +350,84 @@ int main(int argc, char** argv) {
     auto warnings = std::make_shared<WarningCounter>();
     Logger::instance().addSink(warnings);
 
+    // The real main window on the interface thread, fed by the scheduler as in the program.
+    std::unique_ptr<appearance::ThemeRegistry> themes;
+    ui::MainFrame* frame = nullptr;
+    std::unique_ptr<ui::ScanEventSink> windowSink;
+    double windowBuildMs = 0;
+    if (withWindow) {
+        appearance::setUpFonts();
+        themes = std::make_unique<appearance::ThemeRegistry>();
+        const auto building = SteadyClock::now();
+        frame = new ui::MainFrame(config, database, registry, systemClock());
+        frame->Show();
+        windowBuildMs = secondsBetween(building, SteadyClock::now()) * 1000;
+        windowSink = std::make_unique<ui::ScanEventSink>(frame);
+    }
+
     PassWatch watch;
     ScanScheduler::Seams seams;
     seams.registry = &registry;
-    ScanScheduler scheduler(config, database, &watch, std::move(seams));
+    ScanScheduler scheduler(config, database, withWindow ? static_cast<ScanSink*>(windowSink.get()) : &watch,
+                            std::move(seams));
+    if (frame) frame->setScheduler(&scheduler);
+    AnswerTimes answers;
+    if (withWindow) answers.start();
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     const auto started = SteadyClock::now();
     scheduler.start();
 
     // Passes start at 0, 60 and 120 s; the last one's probes end within seconds.
-    std::map<std::string, std::set<std::int64_t>> passTimes;
-    std::size_t results = 0;
-    std::map<std::string, std::map<int, int>> outcomes;  // service -> status -> results
     unsigned peakWorkers = 0;
     int peakThreads = 0;
     int peakDescriptors = 0;
+    unsigned samples = 0;
     const auto end = started + std::chrono::seconds(kPeriodSeconds * (kPasses - 1) + 25);
+    std::unique_ptr<wxGUIEventLoop> loop;
+    std::unique_ptr<wxEventLoopActivator> activeLoop;
+    if (withWindow) {
+        loop = std::make_unique<wxGUIEventLoop>();
+        activeLoop = std::make_unique<wxEventLoopActivator>(loop.get());
+    }
+    auto sampled = SteadyClock::now();
     while (SteadyClock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (loop) {
+            loop->DispatchTimeout(20);
+            if (SteadyClock::now() - sampled < std::chrono::milliseconds(200)) continue;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            // Nobody else takes them; the recorded rows are counted at the end.
+            scheduler.takeResults();
+        }
+        sampled = SteadyClock::now();
         peakWorkers = std::max(peakWorkers, scheduler.liveWorkers());
         peakThreads = std::max(peakThreads, threadsOfThisProcess());
-        peakDescriptors = std::max(peakDescriptors, openDescriptors());
-        for (const ScanResult& result : scheduler.takeResults()) {
-            passTimes[result.hostname].insert(result.scannedAt);
-            ++outcomes[result.serviceName][static_cast<int>(result.status)];
-            ++results;
-        }
+        // Listing thousands of descriptors costs the bench itself; once a second is enough.
+        if (++samples % 5 == 0) peakDescriptors = std::max(peakDescriptors, openDescriptors());
     }
+    answers.stop();
     const auto stopStart = SteadyClock::now();
     scheduler.stop();
     const double stopMs = secondsBetween(stopStart, SteadyClock::now()) * 1000;
     const double cpuUsed = cpuSeconds(RUSAGE_SELF) - cpuBefore;
-    for (const ScanResult& result : scheduler.takeResults()) passTimes[result.hostname].insert(result.scannedAt);
+    if (frame) {
+        frame->setScheduler(nullptr);
+        windowSink->detach();
+    }
     database->close();
+    const Recorded recorded = readRecorded(folder / "skerrywatch.db");
+    const auto& passTimes = recorded.passTimes;
+    const auto& outcomes = recorded.outcomes;
+    const std::size_t results = recorded.results;
 
     std::vector<std::pair<double, std::string>> periods;  // each host's longest wait between passes
     for (int i = 0; i < kHosts; ++i) {
-        const auto& times = passTimes[hostAddress(i)];
-        if (times.size() < 2) {
+        const auto found = passTimes.find(hostAddress(i));
+        if (found == passTimes.end() || found->second.size() < 2) {
             periods.emplace_back(1e9, hostAddress(i));
             continue;
         }
+        const auto& times = found->second;
         std::int64_t longest = 0;
         for (auto it = std::next(times.begin()); it != times.end(); ++it) longest = std::max(longest, *it - *std::prev(it));
         periods.emplace_back(static_cast<double>(longest), hostAddress(i));
@@ -367,6 +455,15 @@ int main(int argc, char** argv) {
     std::printf("scale_achieved_period_worst: %.0f s\n", sorted.back().first);
     std::printf("scale_worst_period_ratio: %.3f x\n", sorted.back().first / kPeriodSeconds);
     std::printf("scale_stop_during_probes: %.1f ms\n", stopMs);
+    if (withWindow) {
+        const std::vector<double> waits = answers.waits();
+        std::printf("scale_window_build_and_show: %.0f ms\n", windowBuildMs);
+        if (!waits.empty()) {
+            std::printf("scale_window_answer_median: %.1f ms\n", waits[waits.size() / 2]);
+            std::printf("scale_window_answer_p99: %.1f ms\n", waits[waits.size() * 99 / 100]);
+            std::printf("scale_window_answer_worst: %.1f ms\n", waits.back());
+        }
+    }
     for (const auto& [period, host] : periods) std::printf("scale_period_%s: %.0f s\n", host.c_str(), period);
 
     const auto list = folder / "hosts.txt";
@@ -379,7 +476,14 @@ int main(int argc, char** argv) {
                                         std::to_string(kDroppedPort) + ",U:" + std::to_string(kUdpPort) + " -iL " +
                                         list.string());
     timeTool("fping_same_hosts", "fping -q -r 0 -t 5000 -f " + list.string());
+    ::kill(peersProcess, SIGTERM);
+    ::waitpid(peersProcess, nullptr, 0);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+    if (withWindow) {
+        // The window is left to the end of the process, not torn down piece by piece.
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     return 0;
 }

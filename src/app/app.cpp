@@ -8,6 +8,7 @@
 
 #include "appearance/fonts.h"
 #include "appearance/palette.h"
+#include "base/open_file_limit.h"
 #include "base/paths.h"
 #include "config/app_config.h"
 #include "i18n/languages.h"
@@ -53,6 +54,7 @@ bool App::OnInit() {
     if (!wxApp::OnInit()) return false;
 
     setUpLogging();
+    raiseOpenFileLimit();
 
     settings_ = std::make_shared<AppConfig>();
     settings_->load();

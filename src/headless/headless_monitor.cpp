@@ -12,6 +12,7 @@
 
 #include "alerting/outage_alarm.h"
 #include "base/clock.h"
+#include "base/open_file_limit.h"
 #include "base/paths.h"
 #include "base/quit_signals.h"
 #include "config/app_config.h"
@@ -75,6 +76,7 @@ int runHeadless(bool verbose) {
         },
         kQuitPatience);
     if (verbose) Logger::instance().addSink(std::make_shared<ConsoleLogger>(::isatty(2) == 1, stderr));
+    raiseOpenFileLimit();
 
     auto settings = std::make_shared<AppConfig>();
     settings->load();
