@@ -29,12 +29,18 @@ void WindowGeometryKeeper::restore(const AppConfig* config) {
         window_.Centre(wxBOTH);
         fitToWorkArea_ = true;
     } else {
-        const wxRect saved(config->windowX(), config->windowY(), config->windowWidth(), config->windowHeight());
-        bool onSomeDisplay = false;
-        for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
-            if (wxDisplay(i).GetGeometry().Intersects(saved)) onSomeDisplay = true;
+        wxRect saved(config->windowX(), config->windowY(), config->windowWidth(), config->windowHeight());
+        int onDisplay = wxNOT_FOUND;
+        for (unsigned i = 0; i < wxDisplay::GetCount() && onDisplay == wxNOT_FOUND; ++i) {
+            if (wxDisplay(i).GetGeometry().Intersects(saved)) onDisplay = static_cast<int>(i);
         }
-        if (onSomeDisplay) {
+        // A hand-edited or stale size larger than the display would make a window of
+        // tens of thousands of pixels: it is fitted into the work area it opens on.
+        const wxRect area = wxDisplay(onDisplay == wxNOT_FOUND ? 0u : static_cast<unsigned>(onDisplay)).GetClientArea();
+        const PixelRect fitted = fittedToWorkArea({saved.x, saved.y, saved.width, saved.height},
+                                                  {area.x, area.y, area.width, area.height});
+        saved = wxRect(fitted.x, fitted.y, fitted.width, fitted.height);
+        if (onDisplay != wxNOT_FOUND) {
             window_.SetSize(saved);
         } else {
             window_.SetSize(saved.GetSize());

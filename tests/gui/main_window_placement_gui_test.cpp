@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/display.h>
 
 #include <gdk/gdkx.h>
 #include <wx/sizer.h>
@@ -75,6 +76,18 @@ TEST_F(MainWindowPlacement, TheFirstWindowGetsItsSavedPlaceAndRoomForItsLayout) 
     const wxSize client = frame->GetClientSize();
     EXPECT_GE(client.x, needed.x);
     EXPECT_GE(client.y, needed.y) << "the cards would lose their last row";
+}
+
+// A size from the settings file far beyond the display opens within its work area.
+TEST_F(MainWindowPlacement, ASavedSizeBeyondTheDisplayIsFittedIntoTheWorkArea) {
+    config->setWindowGeometry(0, 0, 2147483647, 2147483647, false);
+    openFrame();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(pumpUntil([&] { return area.Contains(frame->GetRect()); }))
+        << frame->GetSize().x << " x " << frame->GetSize().y << " in " << area.width << " x " << area.height;
+    closeFrame();
+    EXPECT_LE(config->windowWidth(), area.width) << "the size saved back is the fitted one";
+    EXPECT_LE(config->windowHeight(), area.height);
 }
 
 TEST_F(MainWindowPlacement, ClosingMaximisedSavesTheNormalRectangleWithTheFlag) {
