@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -109,9 +110,13 @@ protected:
         return RawDatabase(path()).number("SELECT COUNT(*) FROM scan_results WHERE scanned_at < " +
                                           std::to_string(time) + ";");
     }
-    // Closing the last connection copies the log back and removes it.
+    // Closing the last connection copies the log back and removes it. Only then does
+    // the file show its size: a shrink still in the log is not on the disk yet, and how
+    // much of it is depends on when the last checkpoint ran. So the caller must hold no
+    // connection of its own here.
     std::uintmax_t closedFileSize() {
         db->close();
+        EXPECT_FALSE(std::filesystem::exists(path().string() + "-wal")) << "another connection is still open";
         const auto size = std::filesystem::file_size(path());
         EXPECT_TRUE(db->open(path().string()));
         return size;
@@ -122,26 +127,28 @@ protected:
 
 TEST_F(HistoryUpkeepTest, PruningKeepsTheChosenDaysAndEveryFigureAndHalvesTheFile) {
     seedHistory(*db, kNow, 400, 900);
-    const auto figuresBefore = everyFigure(*db);
-    RawDatabase raw(path());
-    const auto dailyBefore = raw.rows("SELECT * FROM scan_daily ORDER BY hostname, svc_name, day;");
-    const auto latestBefore = raw.rows("SELECT * FROM latest_scan_results ORDER BY hostname, svc_name;");
-    const long long kept = raw.number("SELECT COUNT(*) FROM scan_results WHERE scanned_at >= " +
-                                      std::to_string(kNow - 30 * kDay) + ";");
-    const long long total = historyRows();
     const auto sizeBefore = closedFileSize();
+    const auto figuresBefore = everyFigure(*db);
+    auto raw = std::make_unique<RawDatabase>(path());
+    const auto dailyBefore = raw->rows("SELECT * FROM scan_daily ORDER BY hostname, svc_name, day;");
+    const auto latestBefore = raw->rows("SELECT * FROM latest_scan_results ORDER BY hostname, svc_name;");
+    const long long kept = raw->number("SELECT COUNT(*) FROM scan_results WHERE scanned_at >= " +
+                                       std::to_string(kNow - 30 * kDay) + ";");
+    raw.reset();
+    const long long total = historyRows();
 
     const HistoryUpkeep::Report report = runWith(30);
+    const auto sizeAfter = closedFileSize();
 
     EXPECT_TRUE(report.ok);
     EXPECT_EQ(report.rowsDeleted, total - kept);
     EXPECT_GT(report.pagesReturned, 0);
     EXPECT_EQ(rowsOlderThan(kNow - 30 * kDay), 0);
     EXPECT_EQ(historyRows(), kept);
-    EXPECT_EQ(raw.rows("SELECT * FROM scan_daily ORDER BY hostname, svc_name, day;"), dailyBefore);
-    EXPECT_EQ(raw.rows("SELECT * FROM latest_scan_results ORDER BY hostname, svc_name;"), latestBefore);
+    EXPECT_EQ(RawDatabase(path()).rows("SELECT * FROM scan_daily ORDER BY hostname, svc_name, day;"), dailyBefore);
+    EXPECT_EQ(RawDatabase(path()).rows("SELECT * FROM latest_scan_results ORDER BY hostname, svc_name;"),
+              latestBefore);
     EXPECT_EQ(everyFigure(*db), figuresBefore);
-    const auto sizeAfter = closedFileSize();
     EXPECT_LE(sizeAfter * 2, sizeBefore) << "before " << sizeBefore << " after " << sizeAfter;
     EXPECT_TRUE(logs().contains("History pruning removed"));
 }
