@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "appearance/theme_registry.h"
@@ -25,6 +30,17 @@
 namespace {
 
 using themed_gui::pump;
+using themed_gui::pumpUntil;
+
+// Counts the events of each type that reach any window, so that a test can wait for
+// its input to arrive instead of waiting for a while.
+struct EventCounter : wxEventFilter {
+    std::map<wxEventType, int> seen;
+    int FilterEvent(wxEvent& event) override {
+        ++seen[event.GetEventType()];
+        return Event_Skip;
+    }
+};
 
 // A shown frame with a panel holding the control under test at a fixed size.
 struct WidgetFrame : ::testing::Test {
@@ -38,8 +54,10 @@ struct WidgetFrame : ::testing::Test {
         frame->Show();
         frame->Raise();
         pump(150);
+        wxEvtHandler::AddFilter(&counter);
     }
     void TearDown() override {
+        wxEvtHandler::RemoveFilter(&counter);
         frame->Destroy();
         pump(50);
     }
@@ -60,13 +78,55 @@ struct WidgetFrame : ::testing::Test {
         wheel.m_linesPerAction = 3;
         window->GetEventHandler()->ProcessEvent(wheel);
     }
+    // Sends input and pumps until `count` more events of the types have been handled.
+    void sendAndWait(std::initializer_list<wxEventType> types, const std::function<void()>& send, int count = 1) {
+        const auto seen = [&] {
+            int sum = 0;
+            for (wxEventType type : types) sum += counter.seen[type];
+            return sum;
+        };
+        const int wanted = seen() + count;
+        send();
+        EXPECT_TRUE(pumpUntil([&] { return seen() >= wanted; })) << "input did not arrive";
+        wxTheApp->Yield(true);  // what the handlers queued
+    }
+    void sendAndWait(wxEventType type, const std::function<void()>& send, int count = 1) {
+        sendAndWait({type}, send, count);
+    }
+    // A second press soon after the first at the same place arrives as a double click.
+    void press() { sendAndWait({wxEVT_LEFT_DOWN, wxEVT_LEFT_DCLICK}, [this] { input.MouseDown(); }); }
+    void release() { sendAndWait(wxEVT_LEFT_UP, [this] { input.MouseUp(); }); }
+    void typeKey(int key) { sendAndWait(wxEVT_KEY_UP, [this, key] { input.Char(key); }); }
     void clickAt(wxWindow* window, int x, int y) {
         moveTo(window, x, y);
-        input.MouseDown();
-        pump(40);
-        input.MouseUp();
-        pump(80);
+        press();
+        release();
     }
+    // A disabled control gets no input: the pointer then moves onto the panel, and once
+    // the panel has seen that, the click before it has been dealt with too.
+    void clickDisabledAt(wxWindow* window, int x, int y) {
+        moveTo(window, x, y);
+        input.MouseClick();
+        const wxPoint aside(panel->GetClientSize().x - 3, panel->GetClientSize().y - 3);
+        sendAndWait(wxEVT_MOTION, [&] { input.MouseMove(panel->ClientToScreen(aside)); });
+    }
+    // Pumps until a timer of `milliseconds` started now has fired: every timer of the
+    // control due by then has had its turn, however slowly the loop runs.
+    static void pumpPastTimer(int milliseconds) {
+        wxTimer probe;
+        bool fired = false;
+        probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired = true; });
+        probe.StartOnce(milliseconds);
+        EXPECT_TRUE(pumpUntil([&] { return fired; }, milliseconds + 10000));
+    }
+    // Pumps until what `window` queued before now has been handled.
+    static void settle(wxWindow* window) {
+        bool done = false;
+        window->CallAfter([&] { done = true; });
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+    }
+
+    EventCounter counter;
 };
 
 // Counts the command events of one type that reach the frame's panel.
@@ -97,7 +157,7 @@ TEST_F(ListBoxTest, ClickSelectsOnceAndSendsOneEvent) {
     EXPECT_EQ(list->selection(), 3);
     list->setSelection(9);
     EXPECT_EQ(list->selection(), -1);
-    pump(50);
+    settle(list);
     EXPECT_EQ(events.values.size(), 1u);
 }
 
@@ -158,11 +218,9 @@ TEST_F(ListBoxTest, DraggingTheThumbScrolls) {
     auto* list = place(new ui::ThemedListBox(panel, 10), {10, 10}, {200, 240});
     for (int i = 0; i < 200; ++i) list->append(wxString::Format("Row %d", i));
     moveTo(list, 195, 5);
-    input.MouseDown();
-    pump(40);
+    press();
     moveTo(list, 195, 240 - 24 + 5);
-    input.MouseUp();
-    pump(60);
+    release();
     EXPECT_EQ(list->scrollOffset(), list->geometry().maximumOffset());
     EXPECT_EQ(list->selection(), -1);
 }
@@ -202,8 +260,7 @@ TEST_F(ScrollBarTest, QuickSecondClickInTheTrackPagesAgain) {
     bar->setOnScroll([&](int position) { positions.push_back(position); });
     bar->setScrollbar(0, 25, 100, 20);
     moveTo(bar, 5, 290);
-    input.MouseDblClick();
-    pump(120);
+    sendAndWait(wxEVT_LEFT_UP, [this] { input.MouseDblClick(); }, 2);
     EXPECT_EQ(bar->position(), 40);
     EXPECT_EQ(positions, (std::vector<int>{20, 40}));
 }
@@ -229,20 +286,18 @@ TEST_F(SpinCtrlTest, LimitsInEitherOrderAndTypedTextIsNormalisedOnLeaving) {
     EXPECT_EQ(spin->value(), 120);
 
     spin->textField()->SetFocus();
-    pump(50);
+    ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() == spin->textField(); }));
     spin->textField()->ChangeValue("5");
     EXPECT_EQ(spin->value(), 30);
     other->SetFocus();
-    pump(80);
-    EXPECT_EQ(spin->textField()->GetValue(), "30");
+    EXPECT_TRUE(pumpUntil([&] { return spin->textField()->GetValue() == "30"; }));
 
     spin->textField()->SetFocus();
-    pump(50);
+    ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() == spin->textField(); }));
     spin->textField()->ChangeValue("abc");
     EXPECT_EQ(spin->value(), 30);
     other->SetFocus();
-    pump(80);
-    EXPECT_EQ(spin->textField()->GetValue(), "30");
+    EXPECT_TRUE(pumpUntil([&] { return spin->textField()->GetValue() == "30"; }));
 }
 
 TEST_F(SpinCtrlTest, ArrowsStepAndSendEventsButSetValueDoesNot) {
@@ -266,13 +321,11 @@ TEST_F(SpinCtrlTest, ArrowsStepAndSendEventsButSetValueDoesNot) {
 TEST_F(SpinCtrlTest, KeysAndWheelStep) {
     auto* spin = place(new ui::ThemedSpinCtrl(panel, 1, 100, 50), {10, 10}, {100, 26});
     spin->textField()->SetFocus();
-    pump(50);
-    input.Char(WXK_UP);
-    pump(60);
+    ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() == spin->textField(); }));
+    typeKey(WXK_UP);
     EXPECT_EQ(spin->value(), 51);
-    input.Char(WXK_DOWN);
-    input.Char(WXK_DOWN);
-    pump(60);
+    typeKey(WXK_DOWN);
+    typeKey(WXK_DOWN);
     EXPECT_EQ(spin->value(), 49);
     turnWheel(spin, 1);
     EXPECT_EQ(spin->value(), 50);
@@ -283,27 +336,22 @@ TEST_F(SpinCtrlTest, KeysAndWheelStep) {
 TEST_F(SpinCtrlTest, HoldingAnArrowRepeatsUntilReleased) {
     auto* spin = place(new ui::ThemedSpinCtrl(panel, 0, 1000, 0), {10, 10}, {100, 26});
     moveTo(spin, 95, 4);
-    input.MouseDown();
-    pump(30);
+    press();
     EXPECT_EQ(spin->value(), 1);  // once at once
-    pump(800);
-    input.MouseUp();
-    pump(30);
+    EXPECT_TRUE(pumpUntil([&] { return spin->value() >= 3; }, 10000));  // then again after the delay and repeatedly
+    release();
     const int held = spin->value();
-    EXPECT_GE(held, 3);  // then again after the delay and repeatedly
-    pump(250);
+    pumpPastTimer(600);  // longer than the first delay and many repeats
     EXPECT_EQ(spin->value(), held);  // and no more after the release
 }
 
 TEST_F(SpinCtrlTest, LeavingTheHeldArrowStopsTheRepeat) {
     auto* spin = place(new ui::ThemedSpinCtrl(panel, 0, 1000, 0), {10, 10}, {100, 26});
     moveTo(spin, 95, 4);
-    input.MouseDown();
-    pump(30);
+    press();
     moveTo(spin, 30, 13);  // onto the text field's column, button still down
-    pump(700);
-    input.MouseUp();
-    pump(30);
+    pumpPastTimer(700);    // longer than the first delay and many repeats
+    release();
     EXPECT_EQ(spin->value(), 1);
 }
 
@@ -312,15 +360,13 @@ TEST_F(SpinCtrlTest, DisabledControlHidesTheFieldAndIgnoresArrows) {
     int events = 0;
     panel->Bind(wxEVT_SPINCTRL, [&](wxSpinEvent&) { ++events; });
     spin->Disable();
-    pump(50);
-    EXPECT_FALSE(spin->textField()->IsShown());
+    EXPECT_TRUE(pumpUntil([&] { return !spin->textField()->IsShown(); }));
     spin->step(1);
-    clickAt(spin, 95, 4);
+    clickDisabledAt(spin, 95, 4);
     EXPECT_EQ(spin->value(), 4);
     EXPECT_EQ(events, 0);
     spin->Enable();
-    pump(50);
-    EXPECT_TRUE(spin->textField()->IsShown());
+    EXPECT_TRUE(pumpUntil([&] { return spin->textField()->IsShown(); }));
     EXPECT_EQ(spin->textField()->GetValue(), "4");
 }
 
@@ -328,13 +374,12 @@ TEST_F(SpinCtrlTest, DisablingWhileAnArrowIsHeldLetsGoOfThePointer) {
     auto* spin = place(new ui::ThemedSpinCtrl(panel, 0, 10, 4), {10, 10}, {100, 26});
     panel->Bind(wxEVT_SPINCTRL, [&](wxSpinEvent&) { spin->Disable(); });
     moveTo(spin, 95, 4);
-    input.MouseDown();
-    pump(60);
+    press();
     EXPECT_FALSE(spin->IsEnabled());
     // A disabled control gets no button release, so a capture kept now would never end.
     EXPECT_FALSE(spin->HasCapture());
     input.MouseUp();
-    pump(500);
+    pumpPastTimer(500);
     EXPECT_FALSE(spin->HasCapture()) << "after release";
     EXPECT_EQ(spin->value(), 5);
 }
@@ -351,11 +396,9 @@ TEST_F(SliderTest, ClicksAndDragsSendTheNewValueOnce) {
     EXPECT_EQ(slider->value(), 1);
     clickAt(slider, 7 + 6, 10);  // still 1: no event
     moveTo(slider, 30, 10);
-    input.MouseDown();
-    pump(40);
+    press();
     moveTo(slider, 300, 10);  // beyond the right end while captured
-    input.MouseUp();
-    pump(60);
+    release();
     EXPECT_EQ(slider->value(), 11);
     ASSERT_GE(events.values.size(), 3u);
     EXPECT_EQ(events.values.front(), 1);
@@ -413,7 +456,7 @@ TEST_F(PagerWidgetsTest, ArrowButtonsClickOnlyWhileEnabled) {
     EXPECT_TRUE(previous->isHovered());
     previous->Disable();
     EXPECT_FALSE(previous->isHovered());
-    clickAt(previous, 20, 17);
+    clickDisabledAt(previous, 20, 17);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -468,12 +511,11 @@ using PulseLogoTest = WidgetFrame;
 TEST_F(PulseLogoTest, AnimatesWhileShownAndRestartsItsCycleWhenShownAgain) {
     auto* logo = place(new ui::PulseLogo(panel), {10, 10}, {300, 74});
     EXPECT_TRUE(logo->isAnimating());
-    pump(300);
-    EXPECT_GT(logo->elapsedSeconds(), 0.2);
+    EXPECT_TRUE(pumpUntil([&] { return logo->elapsedSeconds() > 0.2; }));
 
     logo->Hide();
     EXPECT_FALSE(logo->isAnimating());
-    pump(100);
+    pumpPastTimer(100);
     EXPECT_FALSE(logo->isAnimating());
 
     logo->Show();
@@ -483,13 +525,11 @@ TEST_F(PulseLogoTest, AnimatesWhileShownAndRestartsItsCycleWhenShownAgain) {
 
 TEST_F(PulseLogoTest, StopsWhenItsWindowIsHiddenAndRestartsItsCycleWhenPaintedAgain) {
     auto* logo = place(new ui::PulseLogo(panel), {10, 10}, {300, 74});
-    pump(600);
-    ASSERT_GT(logo->elapsedSeconds(), 0.6);
+    ASSERT_TRUE(pumpUntil([&] { return logo->elapsedSeconds() > 0.6; }));
     frame->Hide();
-    pump(150);
-    EXPECT_FALSE(logo->isAnimating());
+    EXPECT_TRUE(pumpUntil([&] { return !logo->isAnimating(); }));
     frame->Show();
-    ASSERT_TRUE(themed_gui::pumpUntil([&] { return logo->isAnimating(); }));
+    ASSERT_TRUE(pumpUntil([&] { return logo->isAnimating(); }));
     EXPECT_LT(logo->elapsedSeconds(), 0.4);  // at full strength again, not mid-cycle
 }
 
@@ -512,8 +552,7 @@ TEST_F(ChoiceTest, ArrowFillsTheWholeButtonHeight) {
     auto* choice = place(new ui::ThemedChoice(panel), {10, 10}, {160, 40});
     EXPECT_EQ(choice->GetBitmapNormal().GetHeight(), choice->GetClientSize().y);
     choice->SetSize(160, 48);
-    pump(50);
-    EXPECT_EQ(choice->GetBitmapNormal().GetHeight(), choice->GetClientSize().y);
+    EXPECT_TRUE(pumpUntil([&] { return choice->GetBitmapNormal().GetHeight() == choice->GetClientSize().y; }));
     choice->restyle();
     EXPECT_EQ(choice->GetBitmapNormal().GetHeight(), choice->GetClientSize().y);
 }
