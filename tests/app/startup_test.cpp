@@ -53,9 +53,8 @@ TEST(Startup, RunsRefusesASecondCopyAndQuitsCleanly) {
     ASSERT_TRUE(second.start("second.txt"));
     ASSERT_TRUE(second.waitForLog(
         "[INFO] single instance: another Skerrywatch already holds the lock - aborting startup"));
-    // The refused copy shows its message and nothing else.
+    // The refused copy shows its message and nothing else, to its end.
     ASSERT_TRUE(second.waitForWindow()) << readFile(second.outputFile());
-    std::this_thread::sleep_for(300ms);
     const auto refusedWindows = second.visibleWindows();
     ASSERT_EQ(refusedWindows.size(), 1u);
     EXPECT_EQ(trimmed(commandOutput("timeout 20 xdotool getwindowname " + refusedWindows.front())), "Skerrywatch");
@@ -67,6 +66,8 @@ TEST(Startup, RunsRefusesASecondCopyAndQuitsCleanly) {
     }
     ASSERT_TRUE(refusedExit.has_value()) << "the refused copy must end once its message is closed";
     EXPECT_NE(*refusedExit, 0);
+    const std::string log = readFile(home.logFile());
+    EXPECT_EQ(log.find("Skerrywatch started"), log.rfind("Skerrywatch started")) << "only the first copy started";
 
     EXPECT_EQ(::kill(first.pid(), 0), 0) << "the first copy keeps running";
     EXPECT_EQ(first.visibleWindows(), mainWindows);

@@ -7,13 +7,14 @@
 
 #include <chrono>
 #include <ctime>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "scheduling/scan_scheduler.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 
 // A socket on 127.0.0.1 with a port the kernel chose; closed with the object.
 class LoopbackSocket {
@@ -50,6 +50,11 @@ public:
         fd_ = -1;
     }
     std::uint16_t port() const { return port_; }
+    // Whether a datagram has come, taking it.
+    bool received() {
+        char byte = 0;
+        return ::recv(fd_, &byte, 1, MSG_DONTWAIT | MSG_TRUNC) >= 0;
+    }
 
 private:
     int fd_;
@@ -125,14 +130,31 @@ std::optional<std::chrono::system_clock::time_point> loggedAt(const std::string&
     return std::chrono::system_clock::from_time_t(std::mktime(&local)) + std::chrono::milliseconds(millis);
 }
 
+// Whether the process has a TCP connect to `port` that waits for its answer, from the
+// table of its own network namespace.
+bool connectWaits(pid_t pid, std::uint16_t port) {
+    std::ifstream table("/proc/" + std::to_string(pid) + "/net/tcp");
+    char remote[8];
+    std::snprintf(remote, sizeof remote, ":%04X", port);
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, peer, state;
+        fields >> slot >> local >> peer >> state;
+        if (peer.ends_with(remote) && state == "02") return true;  // SYN sent
+    }
+    return false;
+}
+
 // Quits the program while its only probe waits out the time-out, and checks that the
 // probe ended inside that time-out, by the quit, with nothing of it recorded.
 void expectQuittingCutsTheProbeShort(testsupport::ProgramRunner& program, const testsupport::TestHome& home,
-                                     const std::string& service) {
+                                     const std::string& service, const std::function<bool()>& probeWaits) {
     ASSERT_TRUE(program.start());
     ASSERT_TRUE(program.waitForLog("Scan scheduler: scan pass starting (1 probes)"))
         << testsupport::readFile(program.outputFile());
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(testsupport::waitUntil(probeWaits, testsupport::kProgramStepBound)) << "the probe waits for its answer";
     ASSERT_EQ(testsupport::readFile(home.logFile()).find("Scan probe: "), std::string::npos);
 
     const auto status = program.terminate();
@@ -159,7 +181,7 @@ TEST(ScanProgram, QuittingDuringASilentProbeEndsAtOnceAndRecordsNothingOfIt) {
     ASSERT_NE(silentUdp.port(), 0);
     ASSERT_TRUE(prepareLoopbackTarget(home, {Service("silent-udp", Protocol::UDP, silentUdp.port())}));
     testsupport::ProgramRunner program(home);
-    expectQuittingCutsTheProbeShort(program, home, "silent-udp");
+    expectQuittingCutsTheProbeShort(program, home, "silent-udp", [&] { return silentUdp.received(); });
 }
 
 // The program runs in a network namespace of its own whose loopback drops every
@@ -181,7 +203,8 @@ TEST(ScanProgram, QuittingDuringADroppedConnectEndsAtOnceAndRecordsNothingOfIt) 
                             << testsupport::shellQuoted(SW_BINARY_DIR "/skerrywatch") << '\n';
     std::filesystem::permissions(launcher, std::filesystem::perms::owner_all);
     testsupport::ProgramRunner program(home, launcher.string());
-    expectQuittingCutsTheProbeShort(program, home, "dropped-tcp");
+    expectQuittingCutsTheProbeShort(program, home, "dropped-tcp",
+                                    [&] { return connectWaits(program.pid(), kDroppedPort); });
 }
 
 }  // namespace

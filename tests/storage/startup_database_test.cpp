@@ -10,7 +10,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using testsupport::ProgramRunner;
 using testsupport::readFile;
 using testsupport::TestHome;
@@ -82,7 +81,7 @@ TEST(StartupDatabase, UnusableDataFolderIsLoggedTwiceAndTheProgramRunsOn) {
         << log;
     EXPECT_NE(log.find("[ERROR] database could not be opened: "), std::string::npos) << log;
     EXPECT_EQ(log.find("database opened"), std::string::npos);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(program.waitForWindow()) << "the program runs on without storage";
     EXPECT_EQ(::kill(program.pid(), 0), 0) << "the program runs on without storage";
     EXPECT_EQ(program.terminate(), 0);
     EXPECT_EQ(readFile(home.logFile()).find("Database closed"), std::string::npos);
