@@ -170,19 +170,23 @@ TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAsResultsAreRecordedSoItStaysS
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results;"), 6001);
 }
 
+// One result for each of 100 hosts, `round` seconds into the day.
+std::vector<ScanResult> batchOf(int round) {
+    std::vector<ScanResult> batch;
+    for (int i = 0; i < 100; ++i)
+        batch.push_back(result("host-" + std::to_string(i), "Web", ProbeStatus::Available, 5, kToday + round));
+    return batch;
+}
+
+// A frame of the write-ahead log is a 1 KiB page and its 24-byte header; the file
+// starts with a 32-byte header.
+constexpr std::uintmax_t kFrame = 1024 + 24;
+
 // The log is copied back once it holds 256 pages, so it never grows past those and
 // the batch that crossed the mark, and it does reach the mark: copied back after
-// every batch it would cost a checkpoint a commit. A frame is a 1 KiB page and its
-// 24-byte header; the file starts with a 32-byte header.
+// every batch it would cost a checkpoint a commit.
 TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAtTwoHundredAndFiftySixPages) {
-    const auto batchOf = [](int round) {
-        std::vector<ScanResult> batch;
-        for (int i = 0; i < 100; ++i)
-            batch.push_back(result("host-" + std::to_string(i), "Web", ProbeStatus::Available, 5, kToday + round));
-        return batch;
-    };
     const auto walSize = [this] { return std::filesystem::file_size(path().string() + "-wal"); };
-    constexpr std::uintmax_t kFrame = 1024 + 24;
     std::uintmax_t largest = 0;
     for (int round = 0; round < 60; ++round) {
         ASSERT_EQ(db->saveScanResults(batchOf(round)), 100u);
@@ -199,6 +203,36 @@ TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAtTwoHundredAndFiftySixPages) 
     ASSERT_GT(batchFrames, 0u);
     EXPECT_LE(largest, 32 + (256 + batchFrames) * kFrame) << batchFrames << " frames a batch";
     EXPECT_GE(largest, 32 + 256 * kFrame) << batchFrames << " frames a batch";
+}
+
+// A reader in the middle of a transaction keeps the log from being copied back past
+// what it reads: the log grows, results are still recorded and the reader keeps
+// seeing what it saw. Once it ends, the next batch copies the log back after all and
+// the one after that starts the log over.
+TEST_F(RecordingTest, AReaderHoldsTheLogBackAndTheCopyFollowsOnceItEnds) {
+    const auto walSize = [this] { return std::filesystem::file_size(path().string() + "-wal"); };
+    RawDatabase reader(path());
+    reader.exec("BEGIN;");
+    const long long seen = reader.number("SELECT COUNT(*) FROM scan_results;");
+    std::uintmax_t batchFrames = 0;
+    for (int round = 0; round < 30; ++round) {
+        const auto before = walSize();
+        ASSERT_EQ(db->saveScanResults(batchOf(round)), 100u);
+        batchFrames = std::max(batchFrames, (walSize() - before) / kFrame);
+    }
+    EXPECT_EQ(reader.number("SELECT COUNT(*) FROM scan_results;"), seen);
+    const auto heldBack = walSize();
+    ASSERT_GT(heldBack, 32 + 2 * (256 + batchFrames) * kFrame) << "the reader holds the log back";
+
+    reader.exec("COMMIT;");
+    ASSERT_EQ(db->saveScanResults(batchOf(30)), 100u);
+    ASSERT_EQ(db->saveScanResults(batchOf(31)), 100u);
+    EXPECT_LT(walSize(), heldBack) << "the log starts over instead of growing";
+    // The frames in the log now, as a checkpoint reports them before it copies any.
+    const auto checkpoint = RawDatabase(path()).rows("PRAGMA wal_checkpoint(PASSIVE);");
+    ASSERT_EQ(checkpoint.size(), 1u);
+    EXPECT_LE(std::stoull(checkpoint[0][1]), 256 + batchFrames) << batchFrames << " frames a batch";
+    EXPECT_EQ(RawDatabase(path()).number("SELECT COUNT(*) FROM scan_results;"), seen + 3200);
 }
 
 TEST_F(RecordingTest, MissingTableIsReportedWithThePrepareLabel) {
