@@ -44,6 +44,7 @@ void ResultWriter::stop() {
 void ResultWriter::run() {
     for (auto batch = nextBatch(); batch; batch = nextBatch()) {
         record(*batch);
+        keptCount_ = kept_.size();
         unsaved_ -= batch->size();
         if (!batch->empty()) committed_(*batch);
     }

@@ -50,8 +50,9 @@ public:
     // Records and hands on everything queued, then ends the thread; what still cannot
     // be saved then is lost, and the log says how much.
     void stop();
-    // Results added and not yet through their database write.
-    std::size_t unsaved() const { return unsaved_; }
+    // Results added and not yet saved: waiting for their write, or kept after a
+    // failed one.
+    std::size_t unsaved() const { return unsaved_ + keptCount_; }
 
 private:
     void run();
@@ -72,6 +73,7 @@ private:
     std::deque<ScanResult> queue_;
     bool stopping_ = false;
     std::atomic<std::size_t> unsaved_{0};
+    std::atomic<std::size_t> keptCount_{0};  // kept_.size(), for other threads
 
     // Only the writer's thread uses these.
     std::deque<ScanResult> kept_;

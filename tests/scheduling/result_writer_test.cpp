@@ -92,6 +92,8 @@ TEST_F(FullDiskWriter, ResultsKeptWhileTheDiskIsFullAreStoredInOrderOnceThereIsR
     testsupport::LogCapture::process().clear();
     for (int i = 0; i < 300; ++i) recording->add(numbered(1000 + i));
     ASSERT_TRUE(testsupport::waitUntil([&] { return handedOn == 300; }, 60s)) << "the view gets them all the same";
+    EXPECT_TRUE(testsupport::waitUntil([&] { return recording->unsaved() == 300; }, 60s))
+        << recording->unsaved() << ": the kept ones count as unsaved";
     // Thirty batches failed meanwhile; the log has one line about them.
     EXPECT_EQ(testsupport::LogCapture::process().count("Scan results could not be saved"), 1u);
     EXPECT_EQ(testsupport::LogCapture::process().count("Save scan result"), 0u);
@@ -99,6 +101,7 @@ TEST_F(FullDiskWriter, ResultsKeptWhileTheDiskIsFullAreStoredInOrderOnceThereIsR
     ASSERT_TRUE(filler->release(1 << 30));
     ASSERT_TRUE(testsupport::waitUntil([&] { return storedTimes().size() == 300; }, 60s)) << storedTimes().size();
     EXPECT_EQ(storedTimes(), range(1000, 300));
+    EXPECT_TRUE(testsupport::waitUntil([&] { return recording->unsaved() == 0; }, 60s)) << recording->unsaved();
     recording->add(numbered(1300));
     recording->stop();
     EXPECT_EQ(storedTimes(), range(1000, 301));
