@@ -5,11 +5,14 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/themed_check_box.h"
 #include "ui/controls/themed_list_box.h"
 #include "ui/controls/themed_slider.h"
+#include "ui/controls/widget_paint.h"
 #include "ui/dialog_parts.h"
 #include "ui/popup_escape.h"
 
@@ -59,7 +62,8 @@ ColorsPopup::ColorsPopup(wxWindow* parent) : wxPopupTransientWindow(parent, wxBO
     panelSizer->Add(grid, 1, wxEXPAND | wxALL, dipPixels(this, 12));
     content_->SetSizer(panelSizer);
     auto* popupSizer = new wxBoxSizer(wxVERTICAL);
-    popupSizer->Add(content_, 1, wxEXPAND);
+    // The popup's own background shows as its border around the content.
+    popupSizer->Add(content_, 1, wxEXPAND | wxALL, std::max(dipPixels(this, 1), 1));
     SetSizer(popupSizer);
     panelSizer->Fit(content_);
     popupSizer->Fit(this);
@@ -103,7 +107,7 @@ void ColorsPopup::changed() {
 
 void ColorsPopup::applyColours() {
     const appearance::Theme& theme = appearance::themeForPainting();
-    SetBackgroundColour(theme.Surface());
+    SetBackgroundColour(edgeColour());
     content_->SetBackgroundColour(theme.Surface());
     content_->SetForegroundColour(theme.Text());
     for (wxStaticText* text : labels_) text->SetForegroundColour(theme.Text());

@@ -1,13 +1,17 @@
 #include "ui/service_detail_popup.h"
 
+#include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 #include "appearance/dip_scale.h"
 #include "appearance/theme_registry.h"
+#include "ui/controls/widget_paint.h"
 #include "ui/metric_card.h"
 #include "ui/popup_escape.h"
 #include "ui/popup_placement.h"
@@ -38,6 +42,14 @@ ServiceDetailPopup::ServiceDetailPopup(wxWindow* parent, const wxString& title, 
     card_->SetMinSize(wxSize(d(660), d(430)));
     details_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
     details_->SetBackgroundColour(theme.Background());
+    // The table's simple border, drawn on the popup in the margin around it.
+    Bind(wxEVT_PAINT, [this, d](wxPaintEvent&) {
+        wxPaintDC dc(this);
+        if (!details_->GetSizer() || details_->GetChildren().empty()) return;
+        dc.SetPen(wxPen(edgeColour(), std::max(d(1), 1)));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(details_->GetRect().Inflate(d(6)));
+    });
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(card_, 1, wxEXPAND | wxALL, d(8));

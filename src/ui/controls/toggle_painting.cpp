@@ -13,6 +13,7 @@
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/toggle_look.h"
+#include "ui/controls/widget_paint.h"
 
 namespace ui {
 namespace {
@@ -44,11 +45,7 @@ void drawLabel(wxGraphicsContext& gc, const TogglePicture& picture, const Toggle
     gc.DrawRoundedRectangle(left, top, right - left, bottom - top, 2 * s);
 }
 
-// The outline of an unchecked box or an unselected ring: the field colour alone
-// hardly shows on the surface of the dark themes.
-wxColour idleOutline(const appearance::Theme& theme) {
-    return appearance::mixColour(theme.Field(), theme.Text(), 0.35);
-}
+
 
 }  // namespace
 
@@ -72,7 +69,7 @@ void drawThemedCheckBox(wxGraphicsContext& gc, const TogglePicture& picture) {
                                    .Join(wxJOIN_ROUND)));
         gc.StrokePath(tick);
     } else {
-        gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(picture.hovered ? accent : idleOutline(theme)).Width(g.pen)));
+        gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(picture.hovered ? accent : edgeColour()).Width(g.pen)));
         gc.SetBrush(wxBrush(theme.Surface()));
         gc.DrawRoundedRectangle(g.line / 2, g.top + g.line / 2, g.box - g.line, g.box - g.line, g.radius);
     }
@@ -86,7 +83,7 @@ void drawThemedRadioButton(wxGraphicsContext& gc, const TogglePicture& picture) 
     gc.SetAntialiasMode(wxANTIALIAS_DEFAULT);
     fillBackground(gc, picture, theme.Surface());
     gc.SetPen(gc.CreatePen(
-        wxGraphicsPenInfo(picture.on || picture.hovered ? accent : idleOutline(theme)).Width(g.pen)));
+        wxGraphicsPenInfo(picture.on || picture.hovered ? accent : edgeColour()).Width(g.pen)));
     gc.SetBrush(wxBrush(theme.Surface()));
     gc.DrawEllipse(g.line / 2, g.top + g.line / 2, g.box - g.line, g.box - g.line);
     if (picture.on) {

@@ -2,6 +2,9 @@
 
 #include <wx/dc.h>
 
+#include "appearance/colour_math.h"
+#include "appearance/theme_registry.h"
+
 namespace ui {
 
 std::unique_ptr<wxGraphicsContext> beginWidgetPaint(wxDC& dc, const wxColour& fill) {
@@ -29,6 +32,11 @@ void strokeChevron(wxGraphicsContext& gc, const Chevron& chevron, const wxGraphi
 
 wxColour withAlpha(const wxColour& colour, int alpha) {
     return wxColour(colour.Red(), colour.Green(), colour.Blue(), static_cast<unsigned char>(alpha));
+}
+
+wxColour edgeColour() {
+    const appearance::Theme& theme = appearance::themeForPainting();
+    return appearance::mixColour(theme.Field(), theme.Text(), 0.35);
 }
 
 }  // namespace ui

@@ -21,6 +21,10 @@ wxGraphicsPen roundPen(wxGraphicsContext& gc, const wxColour& colour, double wid
 // Strokes a chevron with the pen.
 void strokeChevron(wxGraphicsContext& gc, const Chevron& chevron, const wxGraphicsPen& pen);
 
+// The colour of a simple border, or of an idle control's outline, that stands out on
+// the theme's surfaces, light or dark.
+wxColour edgeColour();
+
 // The colour with another alpha.
 wxColour withAlpha(const wxColour& colour, int alpha);
 
