@@ -38,8 +38,9 @@ std::vector<Span> outageBands(const std::vector<double>& values, std::size_t cap
     std::vector<Span> bands;
     const std::size_t n = values.size();
     const auto x = [&](std::size_t i) { return timeAxisX(i, n, capacity, k, left, width); };
+    // NaN, a sample without checks, is neither an answer nor an outage.
     for (std::size_t i = 0; i < n; ++i) {
-        if (values[i] >= 0) continue;
+        if (!(values[i] < 0)) continue;
         std::size_t j = i;
         while (j + 1 < n && values[j + 1] < 0) ++j;
         Span band{x(i == 0 ? i : i - 1), x(j + 1 < n ? j + 1 : j)};
@@ -60,7 +61,7 @@ LinePieces linePieces(const std::vector<double>& values) {
     const std::size_t n = values.size();
     if (n < 2) return pieces;
     for (std::size_t i = 0; i < n; ++i) {
-        if (values[i] < 0) continue;
+        if (!(values[i] >= 0)) continue;
         std::size_t j = i;
         while (j + 1 < n && values[j + 1] >= 0) ++j;
         if (j > i) pieces.runs.emplace_back(i, j);

@@ -95,6 +95,11 @@ void MetricCard::setLinearTimeAxis(int mode) {
     Refresh();
 }
 
+void MetricCard::setTimeChart(TimeChartDecor decor) {
+    timeChart_ = std::move(decor);
+    Refresh();
+}
+
 void MetricCard::setClickHandler(std::function<void()> handler) {
     clickHandler_ = std::move(handler);
     SetCursor(clickHandler_ ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
@@ -290,6 +295,15 @@ void MetricCard::paintChart(wxGraphicsContext& gc, double s, double x0, double y
         accents.push_back(appearance::EffectiveAccent(series.accent));
     }
     const std::vector<wxColour> colours = seriesColours(accents, theme.IsDark());
+    const bool timed = !timeChart_.empty();
+    if (timed) {
+        all.push_back(timeChart_.highs);
+        // The axis labels take a line under the plot.
+        gc.SetFont(uiFont(7), theme.MutedText());
+        double lw = 0, lh = 0;
+        gc.GetTextExtent("0", &lw, &lh);
+        h = std::max(h - lh - 4 * s, 1.0);
+    }
     const double top = axisTop(largestValue(all));
 
     double x1 = x0;
@@ -312,9 +326,13 @@ void MetricCard::paintChart(wxGraphicsContext& gc, double s, double x0, double y
     const double k = timeAxisCompression_;
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(theme.Field()).Width(std::max<double>(std::lround(s), 1))));
     for (int j = 0; j <= 4; ++j) gc.StrokeLine(x1, y0 + j * h / 4, x1 + w1, y0 + j * h / 4);
-    for (int i = 0; i <= 24; ++i) {
-        const double x = timeAxisXForAge((24.0 - i) / 24.0, k, x1, w1);
-        gc.StrokeLine(x, y0, x, y0 + h);
+    if (timed) {
+        paintTimeGrid(gc, s, x1, y0, w1, h);
+    } else {
+        for (int i = 0; i <= 24; ++i) {
+            const double x = timeAxisXForAge((24.0 - i) / 24.0, k, x1, w1);
+            gc.StrokeLine(x, y0, x, y0 + h);
+        }
     }
 
     if (axisFormatter_) {
@@ -328,6 +346,7 @@ void MetricCard::paintChart(wxGraphicsContext& gc, double s, double x0, double y
         }
     }
 
+    if (timed) paintTimeBands(gc, s, x1, y0, w1, h, top, colours.empty() ? theme.Accent(0) : colours.front());
     gc.SetPen(*wxTRANSPARENT_PEN);
     for (const ChartSeries& series : series_) {
         if (series.values.empty()) continue;
@@ -365,8 +384,11 @@ void MetricCard::paintChart(wxGraphicsContext& gc, double s, double x0, double y
         }
         if (!pieces.runs.empty()) {
             gc.SetPen(*wxTRANSPARENT_PEN);
-            gc.SetBrush(wxBrush(withAlpha(colour, areaAlpha)));
-            gc.FillPath(areas);
+            // Over real time the answer band takes the place of the area.
+            if (!timed) {
+                gc.SetBrush(wxBrush(withAlpha(colour, areaAlpha)));
+                gc.FillPath(areas);
+            }
             if (appearance::bloom()) {
                 for (int ring = 4; ring >= 1; --ring) {
                     gc.SetPen(roundPen(gc, withAlpha(colour, theme.glowAlpha(ring, 4)),
@@ -382,6 +404,67 @@ void MetricCard::paintChart(wxGraphicsContext& gc, double s, double x0, double y
         const double radius = 1.1 * lineWidth;
         for (std::size_t i : pieces.dots) gc.DrawEllipse(px(i) - radius, py(i) - radius, 2 * radius, 2 * radius);
     }
+}
+
+void MetricCard::paintTimeGrid(wxGraphicsContext& gc, double s, double x0, double y0, double w, double h) {
+    const appearance::Theme& theme = appearance::themeForPainting();
+    gc.SetFont(uiFont(7), theme.MutedText());
+    double shownUpTo = x0 - 1e9;
+    for (const TimeAxisTick& tick : timeChart_.ticks) {
+        const double x = x0 + std::clamp(tick.fraction, 0.0, 1.0) * w;
+        gc.StrokeLine(x, y0, x, y0 + h);
+        const wxString label = wxString::FromUTF8(tick.label);
+        double lw = 0, lh = 0;
+        gc.GetTextExtent(label, &lw, &lh);
+        const double left = std::clamp(x - lw / 2, x0, std::max(x0, x0 + w - lw));
+        // A label that would touch the one before it is left out.
+        if (left < shownUpTo + 6 * s) continue;
+        gc.DrawText(label, left, y0 + h + 4 * s);
+        shownUpTo = left + lw;
+    }
+}
+
+void MetricCard::paintTimeBands(wxGraphicsContext& gc, double s, double x0, double y0, double w, double h,
+                                double top, const wxColour& colour) {
+    const appearance::Theme& theme = appearance::themeForPainting();
+    const std::vector<double>& shares = timeChart_.outageShares;
+    const std::size_t n = std::max(shares.size(), timeChart_.lows.size());
+    if (n < 2) return;
+    const double part = w / static_cast<double>(n - 1);
+    const auto px = [&](std::size_t i) { return x0 + part * static_cast<double>(i); };
+    gc.SetPen(*wxTRANSPARENT_PEN);
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        if (!(shares[i] > 0)) continue;
+        const double share = std::min(shares[i], 1.0);
+        const double half = std::max(part, 2 * s) / 2;
+        const double left = std::max(px(i) - half, x0);
+        const double right = std::min(px(i) + half, x0 + w);
+        // A small share only marks the bottom strip; a whole outage fills the part.
+        gc.SetBrush(wxBrush(withAlpha(theme.Danger(), static_cast<int>(std::lround(130 * share)))));
+        gc.DrawRectangle(left, y0, right - left, h);
+        gc.SetBrush(wxBrush(withAlpha(theme.Danger(), static_cast<int>(std::lround(80 + 155 * share)))));
+        gc.DrawRectangle(left, y0 + h - 3 * s, right - left, 3 * s);
+    }
+    const std::vector<double>& lows = timeChart_.lows;
+    const std::vector<double>& highs = timeChart_.highs;
+    const std::size_t m = std::min(lows.size(), highs.size());
+    const auto known = [&](std::size_t i) { return !std::isnan(lows[i]) && !std::isnan(highs[i]); };
+    wxGraphicsPath band = gc.CreatePath();
+    for (std::size_t first = 0; first < m;) {
+        if (!known(first)) {
+            ++first;
+            continue;
+        }
+        std::size_t last = first;
+        while (last + 1 < m && known(last + 1)) ++last;
+        band.MoveToPoint(px(first), valueY(highs[first], top, y0, h));
+        for (std::size_t i = first + 1; i <= last; ++i) band.AddLineToPoint(px(i), valueY(highs[i], top, y0, h));
+        for (std::size_t i = last + 1; i-- > first;) band.AddLineToPoint(px(i), valueY(lows[i], top, y0, h));
+        band.CloseSubpath();
+        first = last + 1;
+    }
+    gc.SetBrush(wxBrush(withAlpha(colour, 44)));
+    gc.FillPath(band);
 }
 
 }  // namespace ui

@@ -33,6 +33,10 @@ public:
     void setAxisFormatter(std::function<wxString(double)> formatter);
     // 1: a linear time axis; anything else the compressed one.
     void setLinearTimeAxis(int mode);
+    // Time axis labels, the answer band and failure bands of a chart over real time;
+    // an empty decor gives the plain chart.
+    void setTimeChart(TimeChartDecor decor);
+    const TimeChartDecor& timeChart() const { return timeChart_; }
     void setClickHandler(std::function<void()> handler);
     void flipToBack();
     void flipToFront();
@@ -59,6 +63,10 @@ private:
     void paintFront(wxGraphicsContext& gc, double s);
     void paintBack(wxGraphicsContext& gc, double s);
     void paintChart(wxGraphicsContext& gc, double s, double x0, double y0, double w, double h);
+    // The parts of a chart over real time, drawn under and beside its lines.
+    void paintTimeGrid(wxGraphicsContext& gc, double s, double x0, double y0, double w, double h);
+    void paintTimeBands(wxGraphicsContext& gc, double s, double x0, double y0, double w, double h, double top,
+                        const wxColour& colour);
     void paintGauge(wxGraphicsContext& gc, double s, double x, double y, double w, double h, bool vertical);
 
     double flipProgress_ = 0;
@@ -78,6 +86,7 @@ private:
     std::vector<CardRow> rows_;
     std::size_t rowsShown_ = 0;
     std::function<wxString(double)> axisFormatter_;
+    TimeChartDecor timeChart_;
 };
 
 }  // namespace ui

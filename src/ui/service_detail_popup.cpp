@@ -11,6 +11,8 @@
 
 #include "appearance/dip_scale.h"
 #include "appearance/theme_registry.h"
+#include "i18n/translate.h"
+#include "ui/controls/themed_button.h"
 #include "ui/controls/widget_paint.h"
 #include "ui/metric_card.h"
 #include "ui/popup_escape.h"
@@ -53,6 +55,7 @@ ServiceDetailPopup::ServiceDetailPopup(wxWindow* parent, const wxString& title, 
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(card_, 1, wxEXPAND | wxALL, d(8));
+    column->Add(buildRangeRow(), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, d(16));
     column->Add(details_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, d(16));
     SetSizer(column);
     Fit();
@@ -60,6 +63,37 @@ ServiceDetailPopup::ServiceDetailPopup(wxWindow* parent, const wxString& title, 
 }
 
 ServiceDetailPopup::~ServiceDetailPopup() { transition_.stop(); }
+
+wxSizer* ServiceDetailPopup::buildRangeRow() {
+    const int gap = static_cast<int>(appearance::dip(this, 6));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    for (DetailRange range : kDetailRanges) {
+        auto* button = new ThemedButton(this, wxID_ANY, wxString::FromUTF8(detailRangeLabel(range)));
+        button->Bind(wxEVT_BUTTON, [this, range](wxCommandEvent&) {
+            if (rangeCallback_) rangeCallback_(range);
+        });
+        rangeButtons_.push_back(button);
+        row->Add(button, 0, wxRIGHT, gap);
+    }
+    row->AddStretchSpacer(1);
+    saveButton_ = new ThemedButton(this, wxID_ANY, wxString::FromUTF8(tr("Save as CSV...")));
+    saveButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (saveCallback_) saveCallback_();
+    });
+    row->Add(saveButton_);
+    markRange(DetailRange::Recent);
+    return row;
+}
+
+void ServiceDetailPopup::markRange(DetailRange range) {
+    for (std::size_t i = 0; i < kDetailRanges.size(); ++i) rangeButtons_[i]->setPrimary(kDetailRanges[i] == range);
+}
+
+ThemedButton* ServiceDetailPopup::rangeButton(DetailRange range) const {
+    for (std::size_t i = 0; i < kDetailRanges.size(); ++i)
+        if (kDetailRanges[i] == range) return rangeButtons_[i];
+    return nullptr;
+}
 
 void ServiceDetailPopup::setDetails(const std::vector<CardRow>& rows) {
     const auto d = [this](double length) { return static_cast<int>(appearance::dip(this, length)); };

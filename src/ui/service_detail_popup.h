@@ -6,14 +6,17 @@
 #include <vector>
 
 #include "ui/chart_series.h"
+#include "ui/detail_range.h"
 #include "ui/controls/pixel_rect.h"
 #include "ui/controls/zoom_transition.h"
 
 class wxPanel;
+class wxSizer;
 
 namespace ui {
 
 class MetricCard;
+class ThemedButton;
 
 // The larger view of one service next to its card: a big metric card with the long
 // chart and a table of statistics below it. It zooms out of the card, and back into
@@ -26,6 +29,13 @@ public:
     MetricCard* card() const { return card_; }
     // Three label/value pairs a line, in order; replaces the previous table.
     void setDetails(const std::vector<CardRow>& rows);
+    // A row of range buttons under the card, the chosen one marked, and a button that
+    // saves what is shown; each runs the owner's callable.
+    void setRangeCallback(std::function<void(DetailRange)> callback) { rangeCallback_ = std::move(callback); }
+    void setSaveCallback(std::function<void()> callback) { saveCallback_ = std::move(callback); }
+    void markRange(DetailRange range);
+    ThemedButton* rangeButton(DetailRange range) const;
+    ThemedButton* saveButton() const { return saveButton_; }
     // Runs when the user dismisses the popup, not when the program does.
     void setCloseCallback(std::function<void()> callback) { closeCallback_ = std::move(callback); }
     void showAnchored(wxWindow* anchor);
@@ -40,7 +50,13 @@ protected:
     void OnDismiss() override;
 
 private:
+    wxSizer* buildRangeRow();
+
     MetricCard* card_ = nullptr;
+    std::vector<ThemedButton*> rangeButtons_;  // in the order of kDetailRanges
+    ThemedButton* saveButton_ = nullptr;
+    std::function<void(DetailRange)> rangeCallback_;
+    std::function<void()> saveCallback_;
     wxPanel* details_ = nullptr;
     WinZoomTransition transition_;
     PixelRect anchor_;

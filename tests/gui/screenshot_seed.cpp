@@ -1,5 +1,6 @@
 // Prepares a database for pictures of the main window: a few loopback targets in two
-// groups and six hours of history with an outage in it. Seeding the targets first
+// groups and six hours of history with an outage in it, and before that a year of
+// sparser history with a bad week, for the detail popup's longer ranges. Seeding the targets first
 // keeps the program from adding its demo hosts, so it probes loopback only.
 #include <cmath>
 #include <cstdio>
@@ -66,6 +67,32 @@ int main(int argc, char** argv) {
             }
         }
     }
+    // Every 20 minutes from a year ago up to the six hours above; latencies drift with
+    // the seasons and the front end has a bad week five weeks ago.
+    std::vector<ScanResult> older;
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        for (std::size_t s = 0; s < targets[t].services.size(); ++s) {
+            const Service& service = targets[t].services[s];
+            for (std::int64_t at = now - 365 * 86400; at < now - minutes * 60; at += 1200) {
+                const double day = static_cast<double>(now - at) / 86400.0;
+                ScanResult result;
+                result.hostname = targets[t].hostname;
+                result.serviceName = service.name;
+                result.protocol = service.protocol;
+                result.port = service.port;
+                result.scannedAt = at;
+                const bool badWeek = t == 0 && day > 35 && day < 42;
+                const bool failed = (badWeek && (at / 1200) % 4 == 0) || (at / 1200) % 97 == 0;
+                const double wave = 4 * std::sin(day / 58.0) + 3 * std::sin(static_cast<double>(at) / 21600.0) +
+                                    2 * std::sin(static_cast<double>(at) / 2900.0 + s);
+                result.status = failed ? ProbeStatus::Timeout : ProbeStatus::Available;
+                result.latencyMs = failed ? -1 : static_cast<std::int64_t>(std::lround(18 + 6 * t + 4 * s + wave +
+                                                                                        (badWeek ? 25 : 0)));
+                older.push_back(result);
+            }
+        }
+    }
+    if (database.saveScanResults(older) != older.size()) return 1;
     database.close();
     return 0;
 }

@@ -1,5 +1,6 @@
 // Pictures of the windows the main window opens: the service detail popup half-way
-// through its zoom and fully open, and the log, help and about windows.
+// through its zoom, fully open and over seven days and a year, and the log, help and
+// about windows.
 // Usage: window_screenshots DATABASE LOGFILE THEME OUTDIR
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -25,6 +26,7 @@
 #include "ui/log_window.h"
 #include "ui/main_frame.h"
 #include "ui/main_window/target_view.h"
+#include "ui/controls/themed_button.h"
 #include "ui/metric_card.h"
 #include "ui/service_detail_popup.h"
 #include "window_snapshot.h"
@@ -104,9 +106,15 @@ public:
         watch.Stop();
         settleUntil([&] { return frame->targetView().detailPopup() && !frame->targetView().detailPopup()->transition().isRunning(); }, 3000);
         settle(300);
-        if (frame->targetView().detailPopup()) {
+        if (ui::ServiceDetailPopup* popup = frame->targetView().detailPopup()) {
             save(*frame, "detail-popup-open");
-            save(*frame->targetView().detailPopup(), "detail-popup");
+            save(*popup, "detail-popup");
+            for (const auto& [range, name] : {std::pair{ui::DetailRange::Week, "detail-popup-7-days"},
+                                              std::pair{ui::DetailRange::Year, "detail-popup-year"}}) {
+                popup->rangeButton(range)->click();
+                settle(300);
+                save(*popup, name);
+            }
         }
         input.MouseMove(frame->GetScreenRect().GetBottomRight() - wxPoint(30, 30));
         settle(50);

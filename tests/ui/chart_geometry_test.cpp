@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 
 #include "ui/chart_axis_labels.h"
 #include "ui/chart_geometry.h"
@@ -73,6 +74,16 @@ TEST(ChartSeriesPieces, ZeroIsAnAnswer) {
         EXPECT_NEAR(bands[i].right, expected[i].right, 1e-9) << i;
     }
     EXPECT_DOUBLE_EQ(ui::valueY(0, 40, 10, 100), 110) << "zero lies on the bottom line";
+}
+
+TEST(ChartSeriesPieces, NothingCheckedIsAGapNotAnOutage) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> values = {4, 6, none, 5, none, none, 7, 8};
+    const auto pieces = ui::linePieces(values);
+    EXPECT_EQ(pieces.runs, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1}, {6, 7}}));
+    EXPECT_EQ(pieces.dots, (std::vector<std::size_t>{3}));
+    EXPECT_TRUE(ui::outageBands(values, 8, 0, 0, 700, 3).empty());
+    EXPECT_DOUBLE_EQ(ui::largestValue({values}), 8);
 }
 
 TEST(ChartSeriesPieces, BandAtTheOldestSampleIsClippedToThePlot) {

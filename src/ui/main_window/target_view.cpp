@@ -9,6 +9,7 @@
 #include "i18n/translate.h"
 #include "logging/logger.h"
 #include "storage/database_manager.h"
+#include "storage/scan_days.h"
 #include "ui/card_accent.h"
 #include "ui/card_page_view.h"
 #include "ui/metric_card.h"
@@ -22,7 +23,22 @@ constexpr const char* kSeparator = " \u2022 ";
 constexpr std::int64_t kDaySeconds = 86400;
 constexpr std::int64_t kWeekSeconds = 604800;
 
+// A week of results at the shortest period, with room to spare.
+constexpr int kMaxRangeResults = 50000;
+
 wxString fromUtf8(const std::string& text) { return wxString::FromUTF8(text); }
+
+// Stored results, or none when a row is damaged: that must not take the window down.
+template <typename Read>
+std::vector<ScanResult> guardedRead(const std::string& hostname, const std::string& serviceName, Read read) {
+    try {
+        return read();
+    } catch (const std::invalid_argument& error) {
+        log(LogLevel::Error, "history of %s / %s could not be read: %s", hostname.c_str(), serviceName.c_str(),
+            error.what());
+        return {};
+    }
+}
 
 }  // namespace
 
@@ -96,14 +112,14 @@ void TargetView::showNoTarget() {
 std::vector<ScanResult> TargetView::storedHistory(const std::string& hostname, const std::string& serviceName,
                                                  int limit) {
     if (!database_) return {};
-    try {
-        return database_->recentResults(hostname, serviceName, limit);
-    } catch (const std::invalid_argument& error) {
-        // A damaged history row must not take the window down; the card starts empty.
-        log(LogLevel::Error, "history of %s / %s could not be read: %s", hostname.c_str(), serviceName.c_str(),
-            error.what());
-        return {};
-    }
+    return guardedRead(hostname, serviceName, [&] { return database_->recentResults(hostname, serviceName, limit); });
+}
+
+std::vector<ScanResult> TargetView::storedHistorySince(const std::string& hostname, const std::string& serviceName,
+                                                       std::int64_t since) {
+    if (!database_) return {};
+    return guardedRead(hostname, serviceName,
+                       [&] { return database_->resultsSince(hostname, serviceName, since, kMaxRangeResults); });
 }
 
 void TargetView::refreshServiceCard(const Service& service, const Target& target, const ScanResult* result) {
@@ -141,6 +157,7 @@ void TargetView::refreshUptimeCard(bool force) {
     const double allTime = database_->hostUptime(hostname, 0);
     const double lastDay = database_->hostUptime(hostname, now - kDaySeconds);
     const double lastWeek = database_->hostUptime(hostname, now - kWeekSeconds);
+    const double lastMonth = database_->hostUptimeFromDay(hostname, scanDay(now) - 29);
     uptimeHasFigures_ = allTime >= 0;
     if (allTime < 0) {
         uptimeCard_->setUnavailable(_("no scans recorded yet"));
@@ -152,6 +169,7 @@ void TargetView::refreshUptimeCard(bool force) {
     const std::string lead = hostname + kSeparator + (description.empty() ? "" : description + kSeparator);
     uptimeCard_->setValue(fromUtf8(percentText(allTime)), fromUtf8(lead) + _("all time"), false);
     uptimeCard_->setRows({{tr("Last 24 hours"), percentText(lastDay)}, {tr("Last 7 days"), percentText(lastWeek)}});
+    uptimeCard_->setOptionalRows({{tr("Last 30 days"), percentText(lastMonth)}});
     uptimeCard_->setGauge(allTime / 100, MetricCard::kHorizontalGauge);
 }
 

@@ -12,6 +12,7 @@
 
 #include "model/scan_result.h"
 #include "model/target.h"
+#include "ui/detail_range.h"
 #include "ui/popup_reopen_guard.h"
 
 class Clock;
@@ -40,6 +41,13 @@ public:
     void pageCards(int direction);
     void openServiceDetail(std::size_t cardIndex);
     void closeServiceDetail();
+    // What the open detail popup shows; its buttons lead here.
+    void showDetailRange(DetailRange range);
+    // Asks for a file and writes the shown range to it as CSV.
+    void saveDetailCsv();
+    // Writes the shown range as CSV to `path`; false after telling the user why not.
+    bool saveDetailCsvTo(const wxString& path);
+    DetailRange detailRange() const { return detailRange_; }
 
     void applyTheme();
     void relabel();
@@ -53,6 +61,11 @@ public:
 private:
     // The newest stored results of one service; empty without a database or when a row is damaged.
     std::vector<ScanResult> storedHistory(const std::string& hostname, const std::string& serviceName, int limit);
+    // The same from a moment on, oldest first.
+    std::vector<ScanResult> storedHistorySince(const std::string& hostname, const std::string& serviceName,
+                                               std::int64_t since);
+    // The service of the open detail popup; null when there is none.
+    const Service* detailService() const;
     void clearCards();
     void refreshServiceCard(const Service& service, const Target& target, const ScanResult* result);
     void updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
@@ -75,6 +88,8 @@ private:
     std::map<std::size_t, ScanResult> latestByCard_;
     ServiceDetailPopup* openDetailPopup_ = nullptr;
     MetricCard* openDetailCard_ = nullptr;
+    std::size_t detailIndex_ = 0;
+    DetailRange detailRange_ = DetailRange::Recent;
     ServiceDetailPopup* closingDetailPopup_ = nullptr;
     MetricCard* lastClosedDetailCard_ = nullptr;
     PopupReopenGuard detailReopenGuard_{std::chrono::milliseconds(250)};
