@@ -10,16 +10,10 @@
 
 namespace {
 
-// Runs one step, sizes the next one by the time it took and keeps the longest.
-template <typename Step>
-auto timed(std::chrono::microseconds& longest, StepSize& size, Step step) {
-    const auto start = std::chrono::steady_clock::now();
-    auto result = step();
-    const auto elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-    size.took(elapsed);
-    longest = std::max(longest, elapsed);
-    return result;
+// Sizes the next step by how long this one held the database and keeps the longest hold.
+void noteHold(const DatabaseManager::UpkeepStep& step, StepSize& size, std::chrono::microseconds& longest) {
+    size.took(step.held);
+    longest = std::max(longest, step.held);
 }
 
 }  // namespace
@@ -105,9 +99,8 @@ bool HistoryUpkeep::prune(Report& report) {
         for (;;) {
             if (stopping()) return true;
             const int wanted = rows.size();
-            const DatabaseManager::UpkeepStep step = timed(report.longestPruneStep, rows, [&] {
-                return database_->pruneHistoryBatch(hostname, *cutoff, wanted);
-            });
+            const DatabaseManager::UpkeepStep step = database_->pruneHistoryBatch(hostname, *cutoff, wanted);
+            noteHold(step, rows, report.longestPruneStep);
             if (!step.ok) {
                 log(LogLevel::Warn, "History pruning stopped after %lld rows: %s; trying again in an hour",
                     static_cast<long long>(report.rowsDeleted), step.error.c_str());
@@ -154,8 +147,8 @@ bool HistoryUpkeep::returnFreePages(Report& report) {
     StepSize pages(pace_.vacuumPages, 8, pace_.maxVacuumPages, pace_.stepGoal);
     while (!stopping() && database_->freePageCount() > 0) {
         const int wanted = pages.size();
-        const DatabaseManager::UpkeepStep step =
-            timed(report.longestVacuumStep, pages, [&] { return database_->incrementalVacuumStep(wanted); });
+        const DatabaseManager::UpkeepStep step = database_->incrementalVacuumStep(wanted);
+        noteHold(step, pages, report.longestVacuumStep);
         if (!step.ok) {
             log(LogLevel::Warn, "Giving free database pages back stopped: %s; trying again in an hour",
                 step.error.c_str());

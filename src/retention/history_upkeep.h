@@ -22,15 +22,15 @@ class DatabaseManager;
 class HistoryUpkeep {
 public:
     struct Pace {
-        std::chrono::milliseconds firstRun{std::chrono::minutes(1)};
+        std::chrono::milliseconds firstRun{std::chrono::minutes(5)};
         std::chrono::milliseconds period{std::chrono::hours(1)};
         // Rows deleted and pages returned by one step; each grows while steps are
         // quick and shrinks when one holds the database longer than the goal.
-        int batchRows = 1000;
-        int maxBatchRows = 4000;
-        int vacuumPages = 128;
-        int maxVacuumPages = 2048;
-        std::chrono::microseconds stepGoal{std::chrono::milliseconds(20)};
+        int batchRows = 500;
+        int maxBatchRows = 2000;
+        int vacuumPages = 64;
+        int maxVacuumPages = 512;
+        std::chrono::microseconds stepGoal{std::chrono::milliseconds(10)};
         // Between two steps, so that a waiting writer gets the database first.
         std::chrono::milliseconds breather{5};
     };

@@ -41,8 +41,10 @@ void DatabaseManager::closeCheckpointer() {
 
 void DatabaseManager::checkpointWhenDue() {
     if (framesInLog_ < kCheckpointFrames) return;
-    std::lock_guard lock(checkpointMutex_);
-    if (!checkpointer_) return;
+    // One running on another thread copies these frames too; waiting for it would only
+    // hold this thread up.
+    std::unique_lock lock(checkpointMutex_, std::try_to_lock);
+    if (!lock || !checkpointer_) return;
     int logFrames = 0;
     int copiedFrames = 0;
     // Passive: it copies what no reader still needs and never waits for anyone.

@@ -8,6 +8,12 @@
 
 namespace {
 
+using Steady = std::chrono::steady_clock;
+
+std::chrono::microseconds since(Steady::time_point start) {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - start);
+}
+
 // Every history row has its latest row, written in the same transaction.
 constexpr const char* kHistoryHosts = "SELECT DISTINCT hostname FROM latest_scan_results ORDER BY hostname;";
 constexpr const char* kNewestScan = "SELECT MAX(scanned_at) FROM latest_scan_results;";
@@ -41,6 +47,7 @@ DatabaseManager::UpkeepStep DatabaseManager::pruneHistoryBatch(const std::string
     UpkeepStep step;
     {
         std::lock_guard lock(mutex_);
+        const auto start = Steady::now();
         if (!db_) return {false, 0, "the database is closed"};
         SqliteStatement statement(cachedStatement(kPruneBatch));
         if (statement) {
@@ -48,8 +55,8 @@ DatabaseManager::UpkeepStep DatabaseManager::pruneHistoryBatch(const std::string
             statement.bind(2, cutoff);
             statement.bind(3, std::int64_t{rows});
         }
-        if (!statement || !statement.run()) return {false, 0, sqlite3_errmsg(db_)};
-        step = {true, sqlite3_changes64(db_), {}};
+        if (!statement || !statement.run()) return {false, 0, sqlite3_errmsg(db_), since(start)};
+        step = {true, sqlite3_changes64(db_), {}, since(start)};
     }
     checkpointWhenDue();
     return step;
@@ -83,12 +90,13 @@ DatabaseManager::UpkeepStep DatabaseManager::incrementalVacuumStep(int pages) {
     UpkeepStep step;
     {
         std::lock_guard lock(mutex_);
+        const auto start = Steady::now();
         if (!db_) return {false, 0, "the database is closed"};
         const std::int64_t before = freePageCount();
         const std::string sql = "PRAGMA incremental_vacuum(" + std::to_string(pages) + ");";
         if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
-            return {false, 0, sqlite3_errmsg(db_)};
-        step = {true, before - freePageCount(), {}};
+            return {false, 0, sqlite3_errmsg(db_), since(start)};
+        step = {true, before - freePageCount(), {}, since(start)};
     }
     checkpointWhenDue();
     return step;

@@ -122,6 +122,7 @@ public:
         bool ok = false;
         std::int64_t count = 0;  // rows deleted or pages returned
         std::string error;       // the connection's message when not ok
+        std::chrono::microseconds held{0};  // how long the step kept others from the database
     };
     // Hosts with stored results and the newest stored result time (none without results).
     std::vector<std::string> historyHostnames();
