@@ -68,6 +68,11 @@ void MetricCard::setRows(const std::vector<CardRow>& rows) {
     Refresh();
 }
 
+void MetricCard::setOptionalRows(const std::vector<CardRow>& rows) {
+    optionalRows_ = rows;
+    Refresh();
+}
+
 void MetricCard::setGauge(double fraction, int orientation) {
     gaugeFraction_ = std::clamp(fraction, 0.0, 1.0);
     gaugeOrientation_ = orientation;
@@ -189,8 +194,10 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
     gc.GetTextExtent(valueText_.IsEmpty() ? wxString("0") : valueText_, &tw, &m.valueHeight);
     gc.SetFont(smallFont, theme.MutedText());
     gc.GetTextExtent(subtitle_.IsEmpty() ? wxString("X") : subtitle_, &tw, &m.subtitleHeight);
+    std::vector<CardRow> allRows = rows_;
+    allRows.insert(allRows.end(), optionalRows_.begin(), optionalRows_.end());
     double labelWidth = 0;
-    for (const CardRow& row : rows_) {
+    for (const CardRow& row : allRows) {
         double lw = 0, lh = 0, vw = 0, vh = 0;
         gc.GetTextExtent(wxString::FromUTF8(row.label), &lw, &lh);
         gc.GetTextExtent(wxString::FromUTF8(row.value), &vw, &vh);
@@ -201,7 +208,8 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
     m.verticalGauge = gaugeOrientation_ == kVerticalGauge;
     m.hasSeries = !series_.empty();
     const MetricCardLayout l = layoutMetricCard(m);
-    rowsShown_ = l.rowTops.size();
+    rowsShown_ = std::min(l.rowTops.size(), rows_.size());
+    optionalRowsShown_ = l.rowTops.size() - rowsShown_;
 
     if (appearance::bloom()) {
         gc.SetPen(*wxTRANSPARENT_PEN);
@@ -228,9 +236,9 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
     for (std::size_t i = 0; i < l.rowTops.size(); ++i) {
         const double valueLeft = l.textLeft + labelWidth + 12 * s;
         gc.SetFont(smallFont, theme.MutedText());
-        gc.DrawText(wxString::FromUTF8(rows_[i].label), l.textLeft, l.rowTops[i]);
+        gc.DrawText(wxString::FromUTF8(allRows[i].label), l.textLeft, l.rowTops[i]);
         gc.SetFont(smallFont, theme.Text());
-        gc.DrawText(appearance::ellipsizeToWidth(gc, wxString::FromUTF8(rows_[i].value),
+        gc.DrawText(appearance::ellipsizeToWidth(gc, wxString::FromUTF8(allRows[i].value),
                                                  std::max(size.x - 26 * s - valueLeft, 0.0)),
                     valueLeft, l.rowTops[i]);
     }

@@ -27,6 +27,11 @@ public:
     void setValue(const wxString& value, const wxString& subtitle, bool alert);
     void setUnavailable(const wxString& message);
     void setRows(const std::vector<CardRow>& rows);
+    // Rows drawn after the others only where the card has room for them.
+    void setOptionalRows(const std::vector<CardRow>& rows);
+    const std::vector<CardRow>& optionalRows() const { return optionalRows_; }
+    // How many of them the last paint had room for.
+    std::size_t optionalRowsShown() const { return optionalRowsShown_; }
     void setGauge(double fraction, int orientation);
     void clearGauge();
     void setSeries(const std::vector<ChartSeries>& series);
@@ -84,7 +89,9 @@ private:
     int gaugeOrientation_ = kHorizontalGauge;
     std::vector<ChartSeries> series_;
     std::vector<CardRow> rows_;
+    std::vector<CardRow> optionalRows_;
     std::size_t rowsShown_ = 0;
+    std::size_t optionalRowsShown_ = 0;
     std::function<wxString(double)> axisFormatter_;
     TimeChartDecor timeChart_;
 };

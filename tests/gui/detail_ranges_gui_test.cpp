@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <wx/frame.h>
 #include <wx/stattext.h>
 
 #include <cstdlib>
@@ -213,13 +214,40 @@ TEST_F(DetailRanges, TheCsvHoldsTheShownRange) {
 TEST_F(DetailRanges, TheUptimeCardAddsTheLastThirtyDays) {
     ui::MetricCard* uptime = frame->targetView().uptimeCard();
     ASSERT_NE(uptime, nullptr);
-    ASSERT_EQ(uptime->rows().size(), 3u);
-    EXPECT_EQ(uptime->rows()[2].label, "Last 30 days");
+    ASSERT_EQ(uptime->rows().size(), 2u);
+    ASSERT_EQ(uptime->optionalRows().size(), 1u) << "shown where the card has room";
+    EXPECT_EQ(uptime->optionalRows()[0].label, "Last 30 days");
     const double month = database->hostUptimeFromDay("alpha", scanDay(kNow) - 29);
     char expected[16];
     std::snprintf(expected, sizeof expected, "%.1f%%", month);
-    EXPECT_EQ(uptime->rows()[2].value, expected);
+    EXPECT_EQ(uptime->optionalRows()[0].value, expected);
     EXPECT_NE(month, database->hostUptime("alpha", kNow - 7 * kDay)) << "a figure of its own";
+}
+
+TEST_F(DetailRanges, AnOptionalRowShowsOnlyWhereTheCardHasRoom) {
+    auto* window = new wxFrame(nullptr, wxID_ANY, "cards", wxPoint(40, 40), wxSize(700, 700));
+    auto* small = new ui::MetricCard(window, "UPTIME", 2);
+    auto* tall = new ui::MetricCard(window, "UPTIME", 2);
+    small->SetSize(0, 0, 284, 189);
+    tall->SetSize(300, 0, 284, 400);
+    for (ui::MetricCard* card : {small, tall}) {
+        card->setValue("99.0%", "alpha", false);
+        card->setRows({{"Last 24 hours", "99.5%"}, {"Last 7 days", "99.1%"}});
+        card->setOptionalRows({{"Last 30 days", "98.7%"}});
+        card->setGauge(0.99, ui::MetricCard::kHorizontalGauge);
+    }
+    window->Show();
+    ASSERT_TRUE(pumpUntil([&] {
+        small->Refresh();
+        tall->Refresh();
+        small->Update();
+        tall->Update();
+        return tall->optionalRowsShown() == 1;
+    }));
+    EXPECT_EQ(tall->rowsShown(), 2u);
+    EXPECT_EQ(small->rowsShown(), 2u) << "the rows it must show come first";
+    EXPECT_EQ(small->optionalRowsShown(), 0u);
+    window->Destroy();
 }
 
 }  // namespace

@@ -298,7 +298,7 @@ TEST_F(MainWindow, UptimeCardRefreshesFromResultsAtMostOnceAMinute) {
     storeHistory("alpha", ping, {5, 6, 7, 8});
     openFrame();
     ASSERT_EQ(frame->targetView().uptimeCard()->valueText(), "100.0%");
-    EXPECT_EQ(frame->targetView().uptimeCard()->rows().size(), 3u) << "24 hours, 7 days and 30 days";
+    EXPECT_EQ(frame->targetView().uptimeCard()->rows().size(), 2u);
 
     // Outages stored behind the window's back change the figure the next refresh reads.
     storeHistory("alpha", web, {-1, -1, -1, -1});

@@ -162,6 +162,7 @@ void TargetView::refreshUptimeCard(bool force) {
     if (allTime < 0) {
         uptimeCard_->setUnavailable(_("no scans recorded yet"));
         uptimeCard_->setRows({});
+        uptimeCard_->setOptionalRows({});
         return;
     }
     // The description says which machine this is; it goes between the name and the period.
