@@ -1,6 +1,7 @@
 #include "storage/monitor_database.h"
 
 #include <cstdlib>
+#include <thread>
 
 #include "base/paths.h"
 #include "i18n/translate.h"
@@ -32,6 +33,13 @@ std::shared_ptr<DatabaseManager> openMonitorDatabase(TargetRegistry& registry,
 
 void endMonitorNow(const std::shared_ptr<DatabaseManager>& database, int signalNumber,
                    std::chrono::milliseconds patience) {
+    // The stuck thread may hold a lock that closing needs, even the allocator's own:
+    // when the close does not come back in time, the process ends without it.
+    std::thread([signalNumber, patience] {
+        std::this_thread::sleep_for(patience * 4);
+        log(LogLevel::Warn, "The database could not be closed in time and is left to recover at the next start");
+        std::_Exit(128 + signalNumber);
+    }).detach();
     if (database && !database->closeWithin(patience))
         log(LogLevel::Warn, "The database was busy and is left to recover at the next start");
     log(LogLevel::Info, "Skerrywatch ended by signal %d", signalNumber);

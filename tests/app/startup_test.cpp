@@ -221,8 +221,12 @@ TEST(Startup, ASignalEndsTheProgramEvenWhenTheInterfaceThreadIsStuck) {
         ASSERT_TRUE(exitCode.has_value()) << "the program still runs";
         EXPECT_EQ(*exitCode, 128 + (second ? SIGINT : SIGTERM));
         EXPECT_LT(took, 11s);
+        // The stopped thread may hold a lock the close needs; then the database is
+        // left to the next start, as after a crash, and the log says so.
         const std::string logged = readFile(home.logFile());
-        EXPECT_NE(logged.find("Database closed"), std::string::npos) << logged;
+        EXPECT_TRUE(logged.find("Database closed") != std::string::npos ||
+                    logged.find("left to recover at the next start") != std::string::npos)
+            << logged;
         EXPECT_NE(logged.find(second ? "Signal 2 received again: ending at once" : "did not begin within 10000 ms"),
                   std::string::npos)
             << logged;
