@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "i18n/translate.h"
+#include "model/host_address.h"
 #include "model/json_numbers.h"
 
 namespace {
@@ -24,6 +25,18 @@ std::int32_t optionalInt32(const nlohmann::json& object, const char* key, std::i
     return *value;
 }
 
+// Older files have no family: they meant every address the name has.
+AddressFamily readAddressFamily(const nlohmann::json& object, const std::string& hostname) {
+    if (!object.contains("addressFamily")) return AddressFamily::Automatic;
+    const nlohmann::json& member = object.at("addressFamily");
+    const std::optional<AddressFamily> family =
+        member.is_string() ? addressFamilyFromKey(member.get<std::string>()) : std::nullopt;
+    if (!family)
+        throw std::runtime_error(
+            trFormat("Target '%s' has an unknown addressFamily: %s.", hostname.c_str(), member.dump().c_str()));
+    return *family;
+}
+
 }  // namespace
 
 nlohmann::json Target::toJson() const {
@@ -31,7 +44,7 @@ nlohmann::json Target::toJson() const {
     for (const auto& s : services) serviceArray.push_back(s.toJson());
     nlohmann::json overrides = nlohmann::json::object();
     for (const auto& [name, status] : httpProbeOverrides) overrides[name] = {{"expectedStatus", status}};
-    return {
+    nlohmann::json value = {
         {"hostname", hostname},
         {"ipAddress", ipAddress},
         {"description", description},
@@ -42,12 +55,20 @@ nlohmann::json Target::toJson() const {
         {"services", serviceArray},
         {"httpProbeOverrides", overrides},
     };
+    // Written only when it says more than every address, so files of hosts that
+    // use any address stay as they were.
+    if (addressFamily != AddressFamily::Automatic) value["addressFamily"] = addressFamilyKey(addressFamily);
+    return value;
 }
 
 void Target::fromJson(const nlohmann::json& value) {
     requireObject(value);
     hostname = value.at("hostname").get<std::string>();
     if (hostname.empty()) throw std::runtime_error(tr("A target has an empty hostname."));
+
+    const std::variant<HostText, std::string> host = readHostText(hostname);
+    if (const auto* problem = std::get_if<std::string>(&host)) throw std::runtime_error(*problem);
+    addressFamily = readAddressFamily(value, hostname);
 
     ipAddress = optional<std::string>(value, "ipAddress", "");
     description = optional<std::string>(value, "description", "");

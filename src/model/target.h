@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/address_family.h"
 #include "model/json_serializable.h"
 #include "model/service.h"
 
@@ -21,6 +22,7 @@ public:
     std::int32_t scanPeriod = 0;          // below 1: the global scan period
     std::int32_t alarmModeOverride = -1;  // -1: the global alarm mode
     std::map<std::string, std::int32_t> httpProbeOverrides;  // negative: no override
+    AddressFamily addressFamily = AddressFamily::Automatic;  // which of the host's addresses probes use
 
     Target() = default;
     Target(const Target&) = default;

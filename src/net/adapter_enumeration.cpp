@@ -1,6 +1,8 @@
 #include "net/adapter_enumeration.h"
 
+#include <arpa/inet.h>
 #include <net/if.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -22,9 +24,16 @@ struct Interface {
     unsigned int flags = 0;
     const InterfaceAddress* ipv4 = nullptr;
     const InterfaceAddress* link = nullptr;
+    std::vector<std::string> ipv6;  // global first, then link-local
 };
 
-// One entry per interface, in index order, with its first IPv4 address.
+bool isLinkLocalIpv6(const std::string& address)
+{
+    in6_addr binary{};
+    return ::inet_pton(AF_INET6, address.c_str(), &binary) == 1 && IN6_IS_ADDR_LINKLOCAL(&binary);
+}
+
+// One entry per interface, in index order, with its first IPv4 address and its IPv6 addresses.
 std::vector<Interface> interfacesOf(const std::vector<InterfaceAddress>& addresses)
 {
     std::vector<Interface> interfaces;
@@ -32,12 +41,16 @@ std::vector<Interface> interfacesOf(const std::vector<InterfaceAddress>& address
         auto found = std::find_if(interfaces.begin(), interfaces.end(),
                                   [&](const Interface& known) { return known.name == address.name; });
         if (found == interfaces.end()) {
-            interfaces.push_back({address.name, address.index, address.flags, nullptr, nullptr});
+            interfaces.push_back({address.name, address.index, address.flags, nullptr, nullptr, {}});
             found = std::prev(interfaces.end());
         }
         if (address.family == AF_INET && !found->ipv4) found->ipv4 = &address;
         if (address.family == AF_PACKET && !found->link) found->link = &address;
+        if (address.family == AF_INET6 && !address.address.empty()) found->ipv6.push_back(address.address);
     }
+    for (Interface& interface : interfaces)
+        std::stable_partition(interface.ipv6.begin(), interface.ipv6.end(),
+                              [](const std::string& address) { return !isLinkLocalIpv6(address); });
     std::stable_sort(interfaces.begin(), interfaces.end(),
                      [](const Interface& a, const Interface& b) { return a.index < b.index; });
     return interfaces;
@@ -46,7 +59,8 @@ std::vector<Interface> interfacesOf(const std::vector<InterfaceAddress>& address
 bool isActive(const Interface& interface)
 {
     const unsigned int up = IFF_UP | IFF_RUNNING;
-    return (interface.flags & up) == up && !(interface.flags & IFF_LOOPBACK) && interface.ipv4;
+    return (interface.flags & up) == up && !(interface.flags & IFF_LOOPBACK) &&
+           (interface.ipv4 || !interface.ipv6.empty());
 }
 
 std::vector<std::string> dnsServers(const AdapterRoots& roots)
@@ -74,8 +88,11 @@ std::vector<AdapterInfo> enumerateAdapters(const AdapterRoots& roots, const std:
         adapter.description = sysfs.kindText();
         if (interface.link && !interface.link->hardware.empty())
             adapter.mac = formatMac(interface.link->hardware.data(), interface.link->hardware.size());
-        adapter.ipv4Address = interface.ipv4->address;
-        adapter.subnetMask = ipv4MaskText(interface.ipv4->prefixLength);
+        if (interface.ipv4) {
+            adapter.ipv4Address = interface.ipv4->address;
+            adapter.subnetMask = ipv4MaskText(interface.ipv4->prefixLength);
+        }
+        adapter.ipv6Addresses = interface.ipv6;
         if (const auto gateway = gateways.find(interface.name); gateway != gateways.end())
             adapter.gateway = gateway->second;
         adapter.dnsServers = servers;

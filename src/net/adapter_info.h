@@ -13,6 +13,7 @@ struct AdapterInfo {
     std::string mac;                      // "00:1A:2B:3C:4D:5E"; empty without a hardware address
     std::string ipv4Address;              // the first IPv4 address, dotted
     std::string subnetMask;               // of that address; empty when it has none
+    std::vector<std::string> ipv6Addresses;  // shortest form, global ones first, then link-local
     std::string gateway;                  // the first default gateway, IPv4 or IPv6; may be empty
     std::vector<std::string> dnsServers;  // in the resolver's order
     std::string linkSpeedText;            // "1.0 Gbps"; empty when the speed is unknown

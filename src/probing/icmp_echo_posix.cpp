@@ -1,6 +1,7 @@
 #include "probing/icmp_echo_posix.h"
 
 #include <linux/errqueue.h>
+#include <netinet/icmp6.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-// Big enough for any IPv4 packet carrying an ICMP error or our echo reply.
+// Big enough for any packet carrying an ICMP or ICMPv6 error or our echo reply.
 constexpr std::size_t kReceiveBufferBytes = 1500;
 
 std::atomic<std::uint16_t> nextSequence{1};
@@ -32,7 +33,7 @@ std::uint16_t randomIdentifier()
 
 // What the kernel queued on a datagram socket for our echo: an ICMP error from the
 // network is an error; the local "no route" or "neighbour not found" counts as no answer.
-ProbeStatus classifyQueuedError(int fd)
+ProbeStatus classifyQueuedError(int fd, bool ipv6)
 {
     std::array<char, 512> control{};
     std::array<std::uint8_t, kReceiveBufferBytes> data{};
@@ -44,9 +45,11 @@ ProbeStatus classifyQueuedError(int fd)
     message.msg_controllen = control.size();
     if (::recvmsg(fd, &message, MSG_ERRQUEUE | MSG_DONTWAIT) < 0) return ProbeStatus::Error;
     for (cmsghdr* entry = CMSG_FIRSTHDR(&message); entry; entry = CMSG_NXTHDR(&message, entry)) {
-        if (entry->cmsg_level != SOL_IP || entry->cmsg_type != IP_RECVERR) continue;
+        const bool queued = ipv6 ? entry->cmsg_level == SOL_IPV6 && entry->cmsg_type == IPV6_RECVERR
+                                 : entry->cmsg_level == SOL_IP && entry->cmsg_type == IP_RECVERR;
+        if (!queued) continue;
         const auto* error = reinterpret_cast<const sock_extended_err*>(CMSG_DATA(entry));
-        if (error->ee_origin == SO_EE_ORIGIN_ICMP) return ProbeStatus::Error;
+        if (error->ee_origin == SO_EE_ORIGIN_ICMP || error->ee_origin == SO_EE_ORIGIN_ICMP6) return ProbeStatus::Error;
         return classifyIcmpSendError(static_cast<int>(error->ee_errno));
     }
     return ProbeStatus::Error;
@@ -68,26 +71,38 @@ void warnOnceThatIcmpIsNotAllowed()
 
 }  // namespace
 
-std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const sockaddr_in& address, int timeoutMs)
+std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const SocketAddress& address, int timeoutMs)
 {
     const bool datagram = kind == IcmpSocketKind::Datagram;
-    FileDescriptor socket = openSocket(datagram ? SOCK_DGRAM : SOCK_RAW, IPPROTO_ICMP);
+    const bool ipv6 = address.family() == AF_INET6;
+    const int protocol = ipv6 ? int{IPPROTO_ICMPV6} : int{IPPROTO_ICMP};
+    FileDescriptor socket = openSocket(address.family(), datagram ? SOCK_DGRAM : SOCK_RAW, protocol);
     if (!socket.valid()) return std::nullopt;
     if (datagram) {
         const int on = 1;
-        ::setsockopt(socket.get(), SOL_IP, IP_RECVERR, &on, sizeof on);
+        if (ipv6) ::setsockopt(socket.get(), SOL_IPV6, IPV6_RECVERR, &on, sizeof on);
+        else ::setsockopt(socket.get(), SOL_IP, IP_RECVERR, &on, sizeof on);
+    } else if (ipv6) {
+        // A raw ICMPv6 socket sees every ICMPv6 message of the host, neighbour
+        // discovery included; only echo replies and errors are worth waking for.
+        icmp6_filter filter{};
+        ICMP6_FILTER_SETBLOCKALL(&filter);
+        for (const int type : {ICMP6_ECHO_REPLY, ICMP6_DST_UNREACH, ICMP6_PACKET_TOO_BIG, ICMP6_TIME_EXCEEDED,
+                               ICMP6_PARAM_PROB})
+            ICMP6_FILTER_SETPASS(type, &filter);
+        ::setsockopt(socket.get(), IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof filter);
     }
 
     // The kernel picks and checks the identifier of a datagram socket itself.
     const std::uint16_t identifier = datagram ? 0 : randomIdentifier();
     const std::uint16_t sequence = nextSequence.fetch_add(1);
-    const std::vector<std::uint8_t> request = buildIcmpEchoRequest(identifier, sequence);
+    const std::vector<std::uint8_t> request =
+        ipv6 ? buildIcmpv6EchoRequest(identifier, sequence) : buildIcmpEchoRequest(identifier, sequence);
 
     ProbeResult result;
     const std::int64_t t0 = monotonicMillis();
     const Deadline deadline(t0 + std::max(timeoutMs, 0));
-    if (::sendto(socket.get(), request.data(), request.size(), 0, reinterpret_cast<const sockaddr*>(&address),
-                 sizeof address) < 0) {
+    if (::sendto(socket.get(), request.data(), request.size(), 0, address.get(), address.length) < 0) {
         result.status = classifyIcmpSendError(errno);
         result.reason = std::string("the echo request could not be sent: ") + std::strerror(errno);
         return result;
@@ -103,7 +118,7 @@ std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const sockaddr_in& 
         }
         if (events < 0) return result;
         if (datagram && (events & POLLERR)) {
-            result.status = classifyQueuedError(socket.get());
+            result.status = classifyQueuedError(socket.get(), ipv6);
             result.reason = "the echo request was answered with an ICMP error";
             return result;
         }
@@ -113,8 +128,10 @@ std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const sockaddr_in& 
             return result;
         }
         const auto length = static_cast<std::size_t>(received);
-        const IcmpMatch match = datagram ? matchIcmpMessage(buffer.data(), length, std::nullopt, sequence)
-                                         : matchIcmpPacket(buffer.data(), length, identifier, sequence);
+        const std::optional<std::uint16_t> expected = datagram ? std::nullopt : std::optional(identifier);
+        const IcmpMatch match = ipv6       ? matchIcmpv6Message(buffer.data(), length, expected, sequence)
+                                : datagram ? matchIcmpMessage(buffer.data(), length, std::nullopt, sequence)
+                                           : matchIcmpPacket(buffer.data(), length, identifier, sequence);
         if (match == IcmpMatch::EchoReply) {
             result.status = ProbeStatus::Available;
             result.latencyMs = monotonicMillis() - t0;
@@ -127,10 +144,10 @@ std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const sockaddr_in& 
     }
 }
 
-ProbeResult probeIcmpEcho(const std::string& host, int timeoutMs)
+ProbeResult probeIcmpEcho(const ProbeHost& host, int timeoutMs)
 {
     std::string reason;
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, std::nullopt, SOCK_STREAM, &reason);
+    const std::optional<SocketAddress> address = resolveFirstAddress(host, std::nullopt, SOCK_STREAM, &reason);
     if (!address) return failedProbe(reason);
     for (IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
         if (std::optional<ProbeResult> result = sendIcmpEcho(kind, *address, timeoutMs)) return *result;

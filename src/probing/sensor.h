@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "model/address_family.h"
+#include "model/certificate_expiry.h"
 #include "model/protocol.h"
 
 // What one probe found out. A fresh result is an error, so every path that does
@@ -17,13 +19,29 @@ struct ProbeResult {
     // resolver's or the system's error, the TLS verification error. Kept with the
     // latest result of the service.
     std::string reason;
+    // HTTPS: when the server's certificate ends (Unix seconds, or
+    // kCertificateExpiryUnknown); nothing when no certificate was received.
+    std::optional<std::int64_t> certificateExpiresAt;
 };
 
 // A probe that ended without reaching the service.
 inline ProbeResult failedProbe(std::string reason, ProbeStatus status = ProbeStatus::Error)
 {
-    return {status, -1, {}, std::move(reason)};
+    return {status, -1, {}, std::move(reason), std::nullopt};
 }
+
+// The host a probe goes to: a name, an IPv4 literal or an IPv6 literal (bracketed
+// or not, with a zone or not), and which of its addresses may be used. A name
+// goes to the first address the resolver gives, in the system's order.
+struct ProbeHost {
+    ProbeHost(std::string hostName, AddressFamily addressFamily = AddressFamily::Automatic)
+        : name(std::move(hostName)), family(addressFamily) {}
+    ProbeHost(const char* hostName, AddressFamily addressFamily = AddressFamily::Automatic)
+        : name(hostName), family(addressFamily) {}
+
+    std::string name;
+    AddressFamily family;
+};
 
 // Probes one service of one host. Every operation blocks the calling thread for
 // about its time-out at most, never throws for network conditions, and may be
@@ -32,12 +50,12 @@ class Sensor {
 public:
     virtual ~Sensor() = default;
 
-    virtual ProbeResult probeIcmp(const std::string& host, std::int32_t timeoutMs) = 0;
-    virtual ProbeResult probeTcp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs) = 0;
-    virtual ProbeResult probeUdp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs) = 0;
-    virtual ProbeResult probeHttp(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
+    virtual ProbeResult probeIcmp(const ProbeHost& host, std::int32_t timeoutMs) = 0;
+    virtual ProbeResult probeTcp(const ProbeHost& host, std::uint16_t port, std::int32_t timeoutMs) = 0;
+    virtual ProbeResult probeUdp(const ProbeHost& host, std::uint16_t port, std::int32_t timeoutMs) = 0;
+    virtual ProbeResult probeHttp(const ProbeHost& host, std::uint16_t port, std::int32_t expectedStatus,
                                   std::int32_t timeoutMs) = 0;
-    virtual ProbeResult probeHttps(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
+    virtual ProbeResult probeHttps(const ProbeHost& host, std::uint16_t port, std::int32_t expectedStatus,
                                    std::int32_t timeoutMs) = 0;
 
     // Cuts every probe in progress short and makes later ones end at once, until

@@ -27,19 +27,19 @@ constexpr std::size_t kUdpReceiveBytes = 512;
 
 SensorPosix::SensorPosix(std::shared_ptr<const TlsClientContext> tls) : tls_(std::move(tls)) {}
 
-ProbeResult SensorPosix::probeIcmp(const std::string& host, std::int32_t timeoutMs)
+ProbeResult SensorPosix::probeIcmp(const ProbeHost& host, std::int32_t timeoutMs)
 {
     const ProbeInterrupt::Scope interruptible(interrupt_);
     return probeIcmpEcho(host, timeoutMs);
 }
 
-ProbeResult SensorPosix::probeTcp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs)
+ProbeResult SensorPosix::probeTcp(const ProbeHost& host, std::uint16_t port, std::int32_t timeoutMs)
 {
     const ProbeInterrupt::Scope interruptible(interrupt_);
     std::string reason;
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM, &reason);
+    const std::optional<SocketAddress> address = resolveFirstAddress(host, port, SOCK_STREAM, &reason);
     if (!address) return failedProbe(reason);
-    FileDescriptor socket = openProbeSocket(SOCK_STREAM, reason);
+    FileDescriptor socket = openProbeSocket(address->family(), SOCK_STREAM, reason);
     if (!socket.valid()) return failedProbe(reason);
     const std::int64_t t0 = monotonicMillis();
     const ConnectOutcome outcome = connectWithin(socket.get(), *address, timeoutMs);
@@ -49,17 +49,17 @@ ProbeResult SensorPosix::probeTcp(const std::string& host, std::uint16_t port, s
     return result;
 }
 
-ProbeResult SensorPosix::probeUdp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs)
+ProbeResult SensorPosix::probeUdp(const ProbeHost& host, std::uint16_t port, std::int32_t timeoutMs)
 {
     const ProbeInterrupt::Scope interruptible(interrupt_);
     std::string reason;
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_DGRAM, &reason);
+    const std::optional<SocketAddress> address = resolveFirstAddress(host, port, SOCK_DGRAM, &reason);
     if (!address) return failedProbe(reason);
     const ByteSequence payload = payloadFor(port);
-    FileDescriptor socket = openProbeSocket(SOCK_DGRAM, reason);
+    FileDescriptor socket = openProbeSocket(address->family(), SOCK_DGRAM, reason);
     if (!socket.valid()) return failedProbe(reason);
     // A connected socket is told of the ICMP port unreachable for its peer.
-    if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
+    if (::connect(socket.get(), address->get(), address->length) != 0)
         return failedProbe(std::string("the socket could not be connected: ") + std::strerror(errno));
 
     const std::int64_t t0 = monotonicMillis();
@@ -83,14 +83,14 @@ ProbeResult SensorPosix::probeUdp(const std::string& host, std::uint16_t port, s
     }
 }
 
-ProbeResult SensorPosix::probeHttp(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
+ProbeResult SensorPosix::probeHttp(const ProbeHost& host, std::uint16_t port, std::int32_t expectedStatus,
                                    std::int32_t timeoutMs)
 {
     const ProbeInterrupt::Scope interruptible(interrupt_);
     return probeHttpOverTcp(host, port, expectedStatus, timeoutMs);
 }
 
-ProbeResult SensorPosix::probeHttps(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
+ProbeResult SensorPosix::probeHttps(const ProbeHost& host, std::uint16_t port, std::int32_t expectedStatus,
                                     std::int32_t timeoutMs)
 {
     const ProbeInterrupt::Scope interruptible(interrupt_);
@@ -108,10 +108,12 @@ std::unique_ptr<Sensor> createSensor(const std::string& extraCaFile)
 
 std::optional<std::string> resolveIpv4(const std::string& host)
 {
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, std::nullopt, SOCK_STREAM);
+    const std::optional<SocketAddress> address =
+        resolveFirstAddress({host, AddressFamily::Ipv4Only}, std::nullopt, SOCK_STREAM);
     if (!address) return std::nullopt;
     std::array<char, INET_ADDRSTRLEN> text{};
-    if (!::inet_ntop(AF_INET, &address->sin_addr, text.data(), text.size())) return std::nullopt;
+    const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(address->get());
+    if (!::inet_ntop(AF_INET, &ipv4->sin_addr, text.data(), text.size())) return std::nullopt;
     return std::string(text.data());
 }
 

@@ -13,12 +13,12 @@ class SensorPosix final : public Sensor {
 public:
     explicit SensorPosix(std::shared_ptr<const TlsClientContext> tls);
 
-    ProbeResult probeIcmp(const std::string& host, std::int32_t timeoutMs) override;
-    ProbeResult probeTcp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs) override;
-    ProbeResult probeUdp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs) override;
-    ProbeResult probeHttp(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
+    ProbeResult probeIcmp(const ProbeHost& host, std::int32_t timeoutMs) override;
+    ProbeResult probeTcp(const ProbeHost& host, std::uint16_t port, std::int32_t timeoutMs) override;
+    ProbeResult probeUdp(const ProbeHost& host, std::uint16_t port, std::int32_t timeoutMs) override;
+    ProbeResult probeHttp(const ProbeHost& host, std::uint16_t port, std::int32_t expectedStatus,
                           std::int32_t timeoutMs) override;
-    ProbeResult probeHttps(const std::string& host, std::uint16_t port, std::int32_t expectedStatus,
+    ProbeResult probeHttps(const ProbeHost& host, std::uint16_t port, std::int32_t expectedStatus,
                            std::int32_t timeoutMs) override;
     void interruptProbes() override;
     void resumeProbes() override;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "probing/probe_classification.h"
+#include "probing/sensor.h"
 
 // Owns one file descriptor and closes it.
 class FileDescriptor {
@@ -40,19 +42,31 @@ private:
     std::int64_t atMillis_;
 };
 
-// The first IPv4 address the resolver gives for `host` with `port` as the service
-// (none: no service) and a socket type (SOCK_STREAM or SOCK_DGRAM); nothing when
-// it gives none, and then `reason` (when given) says why.
-std::optional<sockaddr_in> resolveFirstIpv4(const std::string& host, std::optional<std::uint16_t> port,
-                                            int socketType, std::string* reason = nullptr);
+// One address of a host, as the resolver gives it (IPv4 or IPv6, port set).
+struct SocketAddress {
+    sockaddr_storage storage{};
+    socklen_t length = 0;
 
-// A non-blocking, close-on-exec IPv4 socket; invalid (errno set) on failure.
-FileDescriptor openSocket(int socketType, int protocol);
+    int family() const { return storage.ss_family; }
+    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&storage); }
+};
+
+// The first address the resolver gives for `host` (a name, or an address literal
+// with or without brackets and zone) of the host's family, with `port` as the
+// service (none: no service) and a socket type (SOCK_STREAM or SOCK_DGRAM), in the
+// system's order; nothing when it gives none, and then `reason` (when given) says
+// why, also when the name has addresses of the other family only.
+std::optional<SocketAddress> resolveFirstAddress(const ProbeHost& host, std::optional<std::uint16_t> port,
+                                                 int socketType, std::string* reason = nullptr);
+
+// A non-blocking, close-on-exec socket of `family` (AF_INET or AF_INET6); invalid
+// (errno set) on failure.
+FileDescriptor openSocket(int family, int socketType, int protocol);
 
 // A TCP or UDP probe socket as openSocket makes it. When none can be had (the
 // descriptors are used up, for example) every probe would fail alike, so only the
 // first failure of the run is logged; `reason` says why.
-FileDescriptor openProbeSocket(int socketType, std::string& reason);
+FileDescriptor openProbeSocket(int family, int socketType, std::string& reason);
 
 // Waits up to `timeoutMs` for `events` on `fd`: the returned events, 0 when the
 // time ran out, -1 when poll failed (errno set) or the thread's probe interrupt
@@ -60,4 +74,4 @@ FileDescriptor openProbeSocket(int socketType, std::string& reason);
 int waitForEvents(int fd, short events, int timeoutMs);
 
 // Connects the non-blocking stream socket `fd` within `timeoutMs`.
-ConnectOutcome connectWithin(int fd, const sockaddr_in& address, int timeoutMs);
+ConnectOutcome connectWithin(int fd, const SocketAddress& address, int timeoutMs);

@@ -1,6 +1,5 @@
 #include "probing/tls_session_posix.h"
 
-#include <arpa/inet.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -11,7 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <variant>
 
+#include "model/host_address.h"
+#include "probing/certificate_end.h"
 #include "probing/probe_interrupt_posix.h"
 
 namespace {
@@ -77,12 +79,19 @@ TlsSession::~TlsSession()
 bool TlsSession::handshake(const std::string& host)
 {
     if (!ssl_) return false;
-    if (SSL_ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name, const_cast<char*>(host.c_str())) != 1)
+    const std::variant<HostText, std::string> read = readHostText(host);
+    const auto* text = std::get_if<HostText>(&read);
+    if (!text) return failWith(std::get<std::string>(read));
+    // As browsers do: an IPv6 literal is no server name, so it gets no indication;
+    // the certificate must then carry the address itself.
+    const bool ipv6 = text->kind == HostText::Kind::Ipv6Literal;
+    if (!ipv6 && SSL_ctrl(ssl_, SSL_CTRL_SET_TLSEXT_HOSTNAME, TLSEXT_NAMETYPE_host_name,
+                          const_cast<char*>(host.c_str())) != 1)
         return false;
-    in_addr literal{};
-    const bool isAddress = ::inet_pton(AF_INET, host.c_str(), &literal) == 1;
-    const int named = isAddress ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), host.c_str())
-                                : SSL_set1_host(ssl_, host.c_str());
+    const int named = ipv6 ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), text->shortAddress.c_str())
+                      : text->kind == HostText::Kind::Ipv4Literal
+                          ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), host.c_str())
+                          : SSL_set1_host(ssl_, host.c_str());
     if (named != 1) return false;
     if (drive([this] { return SSL_connect(ssl_); }) > 0) return true;
     // A failed verification is the reason users look for; OpenSSL's own error
@@ -90,6 +99,11 @@ bool TlsSession::handshake(const std::string& host)
     if (const long verify = SSL_get_verify_result(ssl_); verify != X509_V_OK)
         failure_ = X509_verify_cert_error_string(verify);
     return false;
+}
+
+std::optional<std::int64_t> TlsSession::certificateExpiresAt() const
+{
+    return peerCertificateEnd(ssl_);
 }
 
 bool TlsSession::write(const std::string& data)

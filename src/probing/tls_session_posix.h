@@ -2,6 +2,8 @@
 
 #include <openssl/types.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "probing/http_status_parser.h"
@@ -20,12 +22,16 @@ public:
     TlsSession& operator=(const TlsSession&) = delete;
 
     bool valid() const { return ssl_ != nullptr; }
-    // SNI set to `host`; the certificate must name `host` (DNS name or IPv4 address).
+    // SNI set to `host` unless it is an IPv6 literal; the certificate must name
+    // `host` (DNS name, IPv4 or IPv6 address).
     bool handshake(const std::string& host);
     bool write(const std::string& data);
     void readInto(HttpAnswerBuffer& answer);
     // Sends the close notification without waiting for the peer's.
     void close();
+    // The end of the certificate the server sent, verified or not; nothing
+    // before the handshake has received one.
+    std::optional<std::int64_t> certificateExpiresAt() const;
     // Why the last operation failed, for a person.
     const std::string& failure() const { return failure_; }
 

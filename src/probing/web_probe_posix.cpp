@@ -12,6 +12,7 @@
 #include <string>
 
 #include "logging/logger.h"
+#include "model/host_address.h"
 #include "probing/http_status_parser.h"
 #include "probing/probe_classification.h"
 #include "probing/socket_posix.h"
@@ -35,12 +36,12 @@ struct WebConnection {
 
 // Nothing when the name does not resolve or no socket can be had; both are an
 // error, and `reason` says which.
-std::optional<WebConnection> connectToWebServer(const std::string& host, std::uint16_t port, int timeoutMs,
+std::optional<WebConnection> connectToWebServer(const ProbeHost& host, std::uint16_t port, int timeoutMs,
                                                 std::string& reason)
 {
-    const std::optional<sockaddr_in> address = resolveFirstIpv4(host, port, SOCK_STREAM, &reason);
+    const std::optional<SocketAddress> address = resolveFirstAddress(host, port, SOCK_STREAM, &reason);
     if (!address) return std::nullopt;
-    FileDescriptor socket = openProbeSocket(SOCK_STREAM, reason);
+    FileDescriptor socket = openProbeSocket(address->family(), SOCK_STREAM, reason);
     if (!socket.valid()) return std::nullopt;
     const std::int64_t startedAt = monotonicMillis();
     const ConnectOutcome outcome = connectWithin(socket.get(), *address, timeoutMs);
@@ -65,7 +66,7 @@ void readPlainAnswer(int fd, HttpAnswerBuffer& answer, const Deadline& deadline,
 
 }  // namespace
 
-ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, std::int32_t expectedStatus, int timeoutMs)
+ProbeResult probeHttpOverTcp(const ProbeHost& host, std::uint16_t port, std::int32_t expectedStatus, int timeoutMs)
 {
     std::string reason;
     const std::optional<WebConnection> connection = connectToWebServer(host, port, timeoutMs, reason);
@@ -77,7 +78,7 @@ ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, std::i
                            classifyPlainConnect(connection->outcome));
 
     const int fd = connection->socket.get();
-    const std::string request = buildHttpRequest(host);
+    const std::string request = buildHttpRequest(httpHostHeaderText(host.name));
     if (!sendAll(fd, request.data(), request.size(), deadline, timeoutMs))
         return failedProbe(std::string("the request could not be sent: ") + std::strerror(errno));
     HttpAnswerBuffer answer;
@@ -86,7 +87,7 @@ ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, std::i
     return parseHttpStatus(answer.text(), t1 - t0, expectedStatus);
 }
 
-ProbeResult probeHttpOverTls(const TlsClientContext* tls, const std::string& host, std::uint16_t port,
+ProbeResult probeHttpOverTls(const TlsClientContext* tls, const ProbeHost& host, std::uint16_t port,
                              std::int32_t expectedStatus, int timeoutMs)
 {
     std::string reason;
@@ -105,10 +106,17 @@ ProbeResult probeHttpOverTls(const TlsClientContext* tls, const std::string& hos
         logOnce(logged, LogLevel::Error, "Could not create a TLS connection object");
         return failedProbe("could not create a TLS connection object");
     }
-    if (!session.handshake(host)) return failedProbe(session.failure());
-    if (!session.write(buildHttpRequest(host))) {
+    if (!session.handshake(host.name)) {
+        ProbeResult failed = failedProbe(session.failure());
+        failed.certificateExpiresAt = session.certificateExpiresAt();
+        return failed;
+    }
+    const std::optional<std::int64_t> certificateExpiresAt = session.certificateExpiresAt();
+    if (!session.write(buildHttpRequest(httpHostHeaderText(host.name)))) {
         session.close();
-        return failedProbe(session.failure());
+        ProbeResult failed = failedProbe(session.failure());
+        failed.certificateExpiresAt = certificateExpiresAt;
+        return failed;
     }
     HttpAnswerBuffer answer;
     session.readInto(answer);
@@ -116,5 +124,6 @@ ProbeResult probeHttpOverTls(const TlsClientContext* tls, const std::string& hos
     session.close();
     ProbeResult result = parseHttpStatus(answer.text(), t1 - t0, expectedStatus);
     if (answer.text().empty() && !session.failure().empty()) result.reason = session.failure();
+    result.certificateExpiresAt = certificateExpiresAt;
     return result;
 }

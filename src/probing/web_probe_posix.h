@@ -11,10 +11,11 @@ class TlsClientContext;
 // status the service is expected to answer with (classifyHttpCode). The connect
 // waits up to `timeoutMs`, every later send or receive as well, and the whole probe
 // ends within twice `timeoutMs` of the connect's start.
-ProbeResult probeHttpOverTcp(const std::string& host, std::uint16_t port, std::int32_t expectedStatus, int timeoutMs);
+ProbeResult probeHttpOverTcp(const ProbeHost& host, std::uint16_t port, std::int32_t expectedStatus, int timeoutMs);
 
 // The same over TLS, with the server's certificate checked against `tls`'s trust
-// store and against the probed host name or IPv4 address. Without a context the
+// store and against the probed host name or address. The server name indication
+// carries the name, or an IPv4 literal as given; an IPv6 literal sends none. Without a context the
 // result is an error.
-ProbeResult probeHttpOverTls(const TlsClientContext* tls, const std::string& host, std::uint16_t port,
+ProbeResult probeHttpOverTls(const TlsClientContext* tls, const ProbeHost& host, std::uint16_t port,
                              std::int32_t expectedStatus, int timeoutMs);

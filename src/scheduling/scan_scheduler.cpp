@@ -313,7 +313,7 @@ ScanResult ScanScheduler::runProbe(Sensor* sensor, const ScanJob& job) {
 ProbeResult ScanScheduler::callSensor(Sensor* sensor, const ScanJob& job) {
     const Target& target = *job.target;
     const Service& service = job.service;
-    const std::string& address = probedAddress(target);
+    const ProbeHost address(probedAddress(target), target.addressFamily);
 
     // An unknown protocol, or no sensor at all, leaves the fresh result: an error.
     ProbeResult probe;

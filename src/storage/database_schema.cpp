@@ -111,6 +111,8 @@ constexpr const char* kAddedColumns[] = {
     "ALTER TABLE target_services ADD COLUMN http_expected_status INTEGER NOT NULL DEFAULT 200;",
     "ALTER TABLE scan_results ADD COLUMN details TEXT NOT NULL DEFAULT '';",
     "ALTER TABLE latest_scan_results ADD COLUMN reason TEXT NOT NULL DEFAULT '';",
+    // 0: every address of the host (the only behaviour of files written before it).
+    "ALTER TABLE targets ADD COLUMN address_family INTEGER NOT NULL DEFAULT 0;",
 };
 
 constexpr const char* kBackfillLatest =

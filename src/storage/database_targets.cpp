@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kSelectTargets =
-    "SELECT hostname, ip_address, description, enabled, scan_period, alarm_mode, group_name "
+    "SELECT hostname, ip_address, description, enabled, scan_period, alarm_mode, group_name, address_family "
     "FROM targets ORDER BY group_name, hostname;";
 // Every target's services in one read, each target's in insertion order.
 constexpr const char* kSelectTargetServices =
@@ -22,7 +22,7 @@ constexpr const char* kSelectCatalogue =
     "ORDER BY is_default DESC, protocol, port;";
 constexpr const char* kSaveTarget =
     "INSERT OR REPLACE INTO targets (hostname, ip_address, description, enabled, scan_period, alarm_mode, "
-    "group_name) VALUES (?, ?, ?, ?, ?, ?, ?);";
+    "group_name, address_family) VALUES (?, ?, ?, ?, ?, ?, ?, ?);";
 constexpr const char* kDeleteTargetServices = "DELETE FROM target_services WHERE hostname = ?;";
 constexpr const char* kInsertTargetService =
     "INSERT INTO target_services (hostname, svc_name, protocol, port, http_expected_status) VALUES (?, ?, ?, ?, ?);";
@@ -125,6 +125,8 @@ std::vector<Target> DatabaseManager::loadTargets() {
             target.scanPeriod = rows.int32(4);
             target.alarmModeOverride = rows.int32(5);
             target.group = rows.text(6);
+            // A number no build knows (a newer file, a damaged row) means every address.
+            target.addressFamily = addressFamilyFromNumber(rows.int64(7)).value_or(AddressFamily::Automatic);
             targets.push_back(std::move(target));
         }
     }
@@ -195,6 +197,7 @@ bool DatabaseManager::saveTargetRows(const Target& target) {
         insert.bind(5, std::int64_t{target.scanPeriod});
         insert.bind(6, std::int64_t{target.alarmModeOverride});
         insert.bind(7, target.group);
+        insert.bind(8, std::int64_t{static_cast<std::int64_t>(target.addressFamily)});
         if (!insert.run()) {
             log(LogLevel::Error, "Save target step execution failed: %s", sqlite3_errmsg(db_));
             return false;

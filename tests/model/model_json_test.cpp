@@ -163,6 +163,32 @@ TEST(TargetJson, ValidationAndOptionalMembers) {
     }
 }
 
+TEST(TargetJson, AddressFamilyIsOptionalAndMustBeKnown) {
+    Target old;
+    old.fromJson({{"hostname", "h"}});
+    EXPECT_EQ(old.addressFamily, AddressFamily::Automatic);
+    for (const auto& [key, family] : {std::pair{"automatic", AddressFamily::Automatic},
+                                      std::pair{"ipv4", AddressFamily::Ipv4Only},
+                                      std::pair{"ipv6", AddressFamily::Ipv6Only}}) {
+        Target t;
+        t.fromJson({{"hostname", "h"}, {"addressFamily", key}});
+        EXPECT_EQ(t.addressFamily, family) << key;
+    }
+    EXPECT_EQ(targetError({{"hostname", "h1"}, {"addressFamily", "ipv5"}}),
+              "Target 'h1' has an unknown addressFamily: \"ipv5\".");
+    EXPECT_EQ(targetError({{"hostname", "h1"}, {"addressFamily", 6}}), "Target 'h1' has an unknown addressFamily: 6.");
+}
+
+TEST(TargetJson, MalformedAddressLiteralIsRefusedWithTheReason) {
+    EXPECT_EQ(targetError({{"hostname", ":::1"}}), "\":::1\" is not a valid IPv6 address.");
+    EXPECT_EQ(targetError({{"hostname", "[::1"}}), "\"[::1\" is not a valid IPv6 address.");
+    EXPECT_EQ(targetError({{"hostname", "fe80::1%nosuchif"}}),
+              "\"fe80::1%nosuchif\" names a zone that is no network interface of this computer.");
+    Target t;
+    t.fromJson({{"hostname", "[2001:db8::1]"}});
+    EXPECT_EQ(t.hostname, "[2001:db8::1]");
+}
+
 TEST(TargetJson, RoundTripKeepsEveryField) {
     Target t;
     t.hostname = "db.example.test";
@@ -175,12 +201,14 @@ TEST(TargetJson, RoundTripKeepsEveryField) {
     t.services = {Service("Ping", Protocol::ICMP, 0, true), Service("Web", Protocol::HTTPS, 8443, false, 301),
                   Service("DNS", Protocol::UDP, 53)};
     t.httpProbeOverrides = {{"Web", 204}, {"Other", -1}};
+    t.addressFamily = AddressFamily::Ipv6Only;
 
     const json written = t.toJson();
     std::vector<std::string> keys;
     for (const auto& [key, _] : written.items()) keys.push_back(key);
     EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-    EXPECT_EQ(keys.size(), 9u);
+    EXPECT_EQ(keys.size(), 10u);
+    EXPECT_EQ(written["addressFamily"], "ipv6");
     EXPECT_EQ(written["httpProbeOverrides"]["Web"], json({{"expectedStatus", 204}}));
 
     Target back;
@@ -188,6 +216,7 @@ TEST(TargetJson, RoundTripKeepsEveryField) {
     EXPECT_EQ(back.hostname, t.hostname);
     EXPECT_EQ(back.ipAddress, t.ipAddress);
     EXPECT_EQ(back.description, t.description);
+    EXPECT_EQ(back.addressFamily, AddressFamily::Ipv6Only);
     EXPECT_EQ(back.group, t.group);
     EXPECT_EQ(back.enabled, t.enabled);
     EXPECT_EQ(back.scanPeriod, t.scanPeriod);

@@ -24,7 +24,7 @@ std::vector<std::string> namesOf(const std::vector<net::AdapterInfo>& adapters)
     return names;
 }
 
-TEST(AdapterEnumeration, LeavesOutLoopbackDownAndIpv6OnlyInterfaces)
+TEST(AdapterEnumeration, LeavesOutLoopbackAndDownInterfacesButListsOnesWithOnlyIpv6)
 {
     AdapterTree tree;
     tree.addInterface("lo", 1, AdapterTree::kActive | IFF_LOOPBACK, "127.0.0.1", 8, "00:00:00:00:00:00");
@@ -33,7 +33,19 @@ TEST(AdapterEnumeration, LeavesOutLoopbackDownAndIpv6OnlyInterfaces)
     tree.addInterface("eth2", 4, AdapterTree::kActive, "");
     tree.addIpv6("eth2", 4, AdapterTree::kActive, "fd00::20");
     tree.addInterface("eth3", 5, AdapterTree::kActive, "10.0.0.5");
-    EXPECT_EQ(namesOf(net::enumerateAdapters(tree.roots(), tree.addresses)), std::vector<std::string>{"eth3"});
+    EXPECT_EQ(namesOf(net::enumerateAdapters(tree.roots(), tree.addresses)),
+              (std::vector<std::string>{"eth2", "eth3"}));
+}
+
+TEST(AdapterEnumeration, Ipv6AddressesComeGlobalFirstThenLinkLocalInTheirOwnOrder)
+{
+    AdapterTree tree;
+    tree.addInterface("eth0", 2, AdapterTree::kActive, "192.168.1.20");
+    for (const char* address : {"fe80::1", "2001:db8::20", "fe80::2", "fd00::20"})
+        tree.addIpv6("eth0", 2, AdapterTree::kActive, address);
+    const auto adapters = net::enumerateAdapters(tree.roots(), tree.addresses);
+    ASSERT_EQ(adapters.size(), 1u);
+    EXPECT_EQ(adapters[0].ipv6Addresses, (std::vector<std::string>{"2001:db8::20", "fd00::20", "fe80::1", "fe80::2"}));
 }
 
 TEST(AdapterEnumeration, NothingActiveGivesAnEmptyList)
@@ -141,6 +153,7 @@ TEST(AdapterEnumeration, FillsTheRecordFromTheAddressListSysfsAndResolver)
     expected.subnetMask = "255.255.255.0";
     expected.gateway = "192.168.1.1";
     expected.dnsServers = {"192.168.1.1", "fd00::53", "9.9.9.9"};
+    expected.ipv6Addresses = {"fd00::20"};
     expected.linkSpeedText = "1.0 Gbps";
     expected.linkSpeed = 1'000'000'000;
     expected.luid = 3;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 
@@ -106,6 +107,33 @@ TEST_F(AdapterNamespaceTest, TheHardwareAddressIsTheNamespacesOwnWhateverSysShow
     EXPECT_EQ(hostSys[0].mac, ownSys[0].mac);
 }
 
+TEST_F(AdapterNamespaceTest, Ipv6AddressesAreListedGlobalFirstAndAnAdapterWithOnlyIpv6IsListedToo)
+{
+    pair_->addIpv6Addresses();
+    const net::AdapterInfo client = adaptersIn(true).at(0);
+    ASSERT_GE(client.ipv6Addresses.size(), 2u);
+    EXPECT_EQ(client.ipv6Addresses.front(), NamespacePair::kClientAddress6);
+    EXPECT_NE(std::find(client.ipv6Addresses.begin(), client.ipv6Addresses.end(), "fe80::1"),
+              client.ipv6Addresses.end());
+    for (std::size_t i = 1; i < client.ipv6Addresses.size(); ++i)
+        EXPECT_EQ(client.ipv6Addresses[i].rfind("fe80:", 0), 0u) << client.ipv6Addresses[i];
+
+    pair_->ip({"-n", pair_->serverName(), "addr", "del", std::string(NamespacePair::kServerAddress) + "/30", "dev",
+               pair_->serverLink()});
+    const std::vector<net::AdapterInfo> server = adaptersIn(false);
+    ASSERT_EQ(server.size(), 1u);
+    EXPECT_EQ(server[0].ipv4Address, "");
+    EXPECT_EQ(server[0].subnetMask, "");
+    EXPECT_EQ(server[0].ipv6Addresses.front(), NamespacePair::kServerAddress6);
+
+    std::vector<std::string> command = NamespacePair::execIn(pair_->serverName());
+    command.insert(command.end(), {SW_PROBE_TOOL, "--adapters"});
+    std::string output;
+    ASSERT_TRUE(probetest::runProgram(command, &output)) << output;
+    EXPECT_TRUE(output.starts_with(pair_->serverLink() + "\t-\t-\t-\t")) << output;
+    EXPECT_NE(output.find("\tfd00:231::2,fe80:"), std::string::npos) << output;
+}
+
 TEST_F(AdapterNamespaceTest, BytesSentBetweenTheEndsShowUpInTheCounters)
 {
     const net::AdapterInfo client = adaptersIn(true).at(0);
@@ -150,8 +178,10 @@ TEST_F(AdapterNamespaceTest, ProbeToolPrintsTheAdaptersOfItsNamespace)
     for (const std::string& server : net::readResolverServers("/etc/resolv.conf"))
         servers += (servers.empty() ? "" : ",") + server;
     const std::string speed = client.linkSpeedText.empty() ? "-" : client.linkSpeedText;
+    std::string ipv6;
+    for (const std::string& address : client.ipv6Addresses) ipv6 += (ipv6.empty() ? "" : ",") + address;
     EXPECT_EQ(output, pair_->clientLink() + "\t10.231.0.1\t255.255.255.252\t-\t" + client.mac + "\t" + speed + "\t" +
-                          (servers.empty() ? "-" : servers) + "\n");
+                          (servers.empty() ? "-" : servers) + "\t" + (ipv6.empty() ? "-" : ipv6) + "\n");
 
     pair_->setClientLinkUp(false);
     command = NamespacePair::execIn(pair_->clientName());

@@ -3,9 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "loopback_servers.h"
 #include "probing/sensor.h"
+#include "support/command_run.h"
 #include "support/program_runner.h"
 #include "test_certificates.h"
 #include "tls_test_server.h"
@@ -41,6 +43,22 @@ protected:
         const Credential expired = makeLeaf(past, intermediate.get());
         writeCertificates(file("expired-chain.pem"), {&expired, intermediate.get()});
         writeKey(file("expired-key.pem"), expired);
+
+        // Ends told in days, and ends that tell nothing: "no end" and before 1970.
+        for (const auto& [name, until, text] :
+             {std::tuple{"3-days", 3L * 86400, ""}, std::tuple{"40-days", 40L * 86400, ""},
+              std::tuple{"no-end", 0L, "99991231235959Z"}, std::tuple{"before-1970", 0L, "19500101000000Z"}}) {
+            LeafOptions options;
+            options.validUntilSeconds = until;
+            options.validUntilText = text;
+            const Credential leaf = makeLeaf(options, intermediate.get());
+            writeCertificates(file(std::string(name) + "-chain.pem"), {&leaf, intermediate.get()});
+            writeKey(file(std::string(name) + "-key.pem"), leaf);
+            LeafOptions untrusted = options;
+            const Credential selfSignedLeaf = makeLeaf(untrusted, nullptr);
+            writeCertificates(file(std::string(name) + "-self-signed.pem"), {&selfSignedLeaf});
+            writeKey(file(std::string(name) + "-self-signed-key.pem"), selfSignedLeaf);
+        }
 
         LeafOptions elsewhere;
         elsewhere.dnsNames = {"other.example"};
@@ -147,6 +165,65 @@ INSTANTIATE_TEST_SUITE_P(
                                          "unable to get local issuer certificate",
                                          "unable to get local issuer certificate"}),
     [](const ::testing::TestParamInfo<BadCertificateCase>& caseInfo) { return std::string(caseInfo.param.name); });
+
+TEST_F(HttpsProbeTest, CertificateEndIsReadWhetherOrNotTheCertificateVerified)
+{
+    const struct {
+        const char* chain;
+        const char* key;
+        ProbeStatus status;
+        std::optional<std::int64_t> days;  // nothing: an end that tells nothing
+    } cases[] = {
+        {"3-days-chain.pem", "3-days-key.pem", ProbeStatus::Available, 3},
+        {"40-days-chain.pem", "40-days-key.pem", ProbeStatus::Available, 40},
+        {"expired-chain.pem", "expired-key.pem", ProbeStatus::Error, -1},
+        {"3-days-self-signed.pem", "3-days-self-signed-key.pem", ProbeStatus::Error, 3},
+        {"no-end-chain.pem", "no-end-key.pem", ProbeStatus::Available, std::nullopt},
+        {"before-1970-chain.pem", "before-1970-key.pem", ProbeStatus::Error, std::nullopt},
+    };
+    const std::unique_ptr<Sensor> sensor = trustingSensor();
+    for (const auto& entry : cases) {
+        TlsTestServer server(file(entry.chain), file(entry.key), kOkAnswer);
+        const ProbeResult result = sensor->probeHttps("localhost", server.port(), 200, 1000);
+        EXPECT_EQ(result.status, entry.status) << entry.chain << ": " << result.reason;
+        ASSERT_TRUE(result.certificateExpiresAt) << entry.chain;
+        EXPECT_EQ(certificateDaysLeft(*result.certificateExpiresAt, std::time(nullptr)), entry.days) << entry.chain;
+    }
+}
+
+TEST_F(HttpsProbeTest, NoCertificateReceivedMeansNoEnd)
+{
+    ScriptedTcpServer plain("127.0.0.1", answerWith(kOkAnswer));
+    EXPECT_EQ(trustingSensor()->probeHttps("localhost", plain.port(), 200, 1000).certificateExpiresAt, std::nullopt);
+    ClosedTcpPort closed;
+    EXPECT_EQ(trustingSensor()->probeHttps("localhost", closed.port(), 200, 1000).certificateExpiresAt, std::nullopt);
+}
+
+TEST_F(HttpsProbeTest, ProbeToolPrintsTheCertificatesDaysEvenWhenItIsNotTrusted)
+{
+    const struct {
+        const char* chain;
+        const char* key;
+        const char* field;
+    } cases[] = {
+        {"3-days-self-signed.pem", "3-days-self-signed-key.pem", " cert_days=3\n"},
+        {"40-days-self-signed.pem", "40-days-self-signed-key.pem", " cert_days=40\n"},
+        {"no-end-self-signed.pem", "no-end-self-signed-key.pem", " cert_days=unknown\n"},
+    };
+    for (const auto& entry : cases) {
+        TlsTestServer server(file(entry.chain), file(entry.key), kOkAnswer);
+        const testsupport::CommandRun run =
+            testsupport::runCommand(SW_PROBE_TOOL, {"https", "localhost", std::to_string(server.port())});
+        EXPECT_EQ(run.exitCode, 3) << entry.chain;
+        EXPECT_EQ(run.out, "HTTPS localhost:" + std::to_string(server.port()) +
+                               " status=Error latency_ms=-1 details=" + entry.field)
+            << entry.chain;
+    }
+    ClosedTcpPort closed;
+    const testsupport::CommandRun refused =
+        testsupport::runCommand(SW_PROBE_TOOL, {"https", "127.0.0.1", std::to_string(closed.port())});
+    EXPECT_EQ(refused.out.find("cert_days"), std::string::npos) << refused.out;
+}
 
 TEST_F(HttpsProbeTest, CaNotInTheTrustStoreIsAnError)
 {

@@ -9,11 +9,13 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <mutex>
 #include <vector>
 
 #include "loopback_servers.h"
 #include "probing/icmp_echo_posix.h"
 #include "probing/sensor.h"
+#include "probing/socket_posix.h"
 #include "support/program_runner.h"
 
 namespace {
@@ -24,6 +26,16 @@ using probetest::TcpListener;
 using probetest::UdpResponder;
 
 constexpr std::int32_t kShortTimeoutMs = 300;
+
+bool canOpen(IcmpSocketKind kind, bool ipv6 = false)
+{
+    const int fd = ::socket(ipv6 ? AF_INET6 : AF_INET,
+                            (kind == IcmpSocketKind::Datagram ? SOCK_DGRAM : SOCK_RAW) | SOCK_CLOEXEC,
+                            ipv6 ? int{IPPROTO_ICMPV6} : int{IPPROTO_ICMP});
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
 
 class LoopbackProbeTest : public ::testing::Test {
 protected:
@@ -82,9 +94,74 @@ TEST_F(LoopbackProbeTest, TcpUnansweredSynTimesOut)
     EXPECT_EQ(result.latencyMs, -1);
 }
 
-TEST_F(LoopbackProbeTest, HostWithoutIpv4AddressIsAnErrorForEveryProtocol)
+// Every protocol's probe of `host`, each against a peer that answers it.
+std::vector<std::pair<const char*, ProbeResult>> probeEveryProtocol(Sensor& sensor, const ProbeHost& host,
+                                                                    const std::string& peerAddress)
 {
-    for (const char* host : {"::1", ""}) {
+    TcpListener listener(peerAddress);
+    UdpResponder responder(peerAddress, false, "reply");
+    probetest::ScriptedTcpServer web(peerAddress, probetest::answerWith("HTTP/1.1 200 OK\r\n\r\n"));
+    return {{"TCP", sensor.probeTcp(host, listener.port(), 1000)},
+            {"UDP", sensor.probeUdp(host, responder.port(), 1000)},
+            {"HTTP", sensor.probeHttp(host, web.port(), 200, 1000)},
+            {"ICMP", sensor.probeIcmp(host, 1000)}};
+}
+
+bool icmpAllowed(bool ipv6) { return canOpen(IcmpSocketKind::Datagram, ipv6) || canOpen(IcmpSocketKind::Raw, ipv6); }
+
+TEST_F(LoopbackProbeTest, Ipv6LoopbackAnswersEveryProtocolWrittenPlainOrInBrackets)
+{
+    for (const ProbeHost& host : {ProbeHost("::1"), ProbeHost("[::1]"), ProbeHost("0:0:0:0:0:0:0:1"),
+                                  ProbeHost("::1", AddressFamily::Ipv6Only)}) {
+        for (const auto& [protocol, result] : probeEveryProtocol(*sensor, host, "::1")) {
+            if (std::string(protocol) == "ICMP" && !icmpAllowed(true)) continue;
+            EXPECT_EQ(result.status, ProbeStatus::Available) << protocol << " " << host.name << ": " << result.reason;
+            EXPECT_GE(result.latencyMs, 0) << protocol << " " << host.name;
+        }
+    }
+}
+
+TEST_F(LoopbackProbeTest, Ipv6ClosedPortsAreRefused)
+{
+    ClosedTcpPort closed("::1");
+    EXPECT_EQ(sensor->probeTcp("::1", closed.port(), 1000).status, ProbeStatus::Refused);
+    EXPECT_EQ(sensor->probeHttp("[::1]", closed.port(), 200, 1000).status, ProbeStatus::Refused);
+    EXPECT_EQ(sensor->probeUdp("::1", probetest::freeUdpPort("::1"), 1000).status, ProbeStatus::Refused);
+}
+
+TEST_F(LoopbackProbeTest, HttpOverIpv6SendsTheBracketedAddressAsHost)
+{
+    std::string request;
+    std::mutex mutex;
+    probetest::ScriptedTcpServer web("::1", probetest::answerWith("HTTP/1.1 200 OK\r\n\r\n", &request, &mutex));
+    ASSERT_EQ(sensor->probeHttp("0::1", web.port(), 200, 1000).status, ProbeStatus::Available);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(request, "GET / HTTP/1.1\r\nHost: [::1]\r\nConnection: close\r\n\r\n");
+}
+
+// The family a target asks for against a literal of the other family: an error
+// that says so, for every protocol, before anything is sent.
+TEST_F(LoopbackProbeTest, AddressOfTheOtherFamilyThanAskedIsAnErrorWithTheReason)
+{
+    const struct {
+        ProbeHost host;
+        const char* peer;
+        const char* reason;
+    } cases[] = {
+        {{"::1", AddressFamily::Ipv4Only}, "::1", "is an IPv6 address, but only IPv4 is to be used"},
+        {{"127.0.0.1", AddressFamily::Ipv6Only}, "127.0.0.1", "is an IPv4 address, but only IPv6 is to be used"},
+    };
+    for (const auto& entry : cases) {
+        for (const auto& [protocol, result] : probeEveryProtocol(*sensor, entry.host, entry.peer)) {
+            EXPECT_EQ(result.status, ProbeStatus::Error) << protocol << " " << entry.host.name;
+            EXPECT_NE(result.reason.find(entry.reason), std::string::npos) << protocol << ": " << result.reason;
+        }
+    }
+}
+
+TEST_F(LoopbackProbeTest, MalformedOrEmptyHostIsAnErrorForEveryProtocol)
+{
+    for (const char* host : {":::1", "[::1", "::1]", "fe80::1%nosuchif", ""}) {
         EXPECT_EQ(sensor->probeTcp(host, 80, kShortTimeoutMs).status, ProbeStatus::Error) << host;
         EXPECT_EQ(sensor->probeUdp(host, 53, kShortTimeoutMs).status, ProbeStatus::Error) << host;
         EXPECT_EQ(sensor->probeIcmp(host, kShortTimeoutMs).status, ProbeStatus::Error) << host;
@@ -147,14 +224,6 @@ TEST_F(LoopbackProbeTest, UdpSilentServerTimesOut)
     EXPECT_EQ(responder.received().size(), 1u);
 }
 
-bool canOpen(IcmpSocketKind kind)
-{
-    const int fd = ::socket(AF_INET, (kind == IcmpSocketKind::Datagram ? SOCK_DGRAM : SOCK_RAW) | SOCK_CLOEXEC,
-                            IPPROTO_ICMP);
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
-}
 
 TEST_F(LoopbackProbeTest, IcmpEchoToLoopbackIsAvailable)
 {
@@ -167,23 +236,28 @@ TEST_F(LoopbackProbeTest, IcmpEchoToLoopbackIsAvailable)
     EXPECT_EQ(result.details, "");
 }
 
-class IcmpSocketKindTest : public ::testing::TestWithParam<IcmpSocketKind> {};
+// A socket kind and the loopback address of one family.
+using IcmpCase = std::pair<IcmpSocketKind, const char*>;
+
+class IcmpSocketKindTest : public ::testing::TestWithParam<IcmpCase> {};
 
 TEST_P(IcmpSocketKindTest, EachSocketKindGetsItsOwnReplyWhileOthersPing)
 {
-    if (!canOpen(GetParam()))
-        GTEST_SKIP() << (GetParam() == IcmpSocketKind::Raw ? "raw ICMP sockets need root or cap_net_raw"
-                                                           : "ICMP datagram sockets are not allowed for this "
-                                                             "group (net.ipv4.ping_group_range)");
-    sockaddr_in loopback{};
-    loopback.sin_family = AF_INET;
-    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const auto [kind, host] = GetParam();
+    const bool ipv6 = std::string(host) == "::1";
+    if (!canOpen(kind, ipv6))
+        GTEST_SKIP() << (kind == IcmpSocketKind::Raw ? "raw ICMP sockets need root or cap_net_raw"
+                                                     : "ICMP datagram sockets are not allowed for this "
+                                                       "group (net.ipv4.ping_group_range)");
+    std::string reason;
+    const std::optional<SocketAddress> loopback = resolveFirstAddress(host, std::nullopt, SOCK_STREAM, &reason);
+    ASSERT_TRUE(loopback) << reason;
     std::vector<std::thread> pingers;
     std::atomic<int> available{0};
     for (int i = 0; i < 8; ++i) {
         pingers.emplace_back([&] {
             for (int n = 0; n < 5; ++n) {
-                const std::optional<ProbeResult> result = sendIcmpEcho(GetParam(), loopback, 1000);
+                const std::optional<ProbeResult> result = sendIcmpEcho(kind, *loopback, 1000);
                 if (result && result->status == ProbeStatus::Available) ++available;
             }
         });
@@ -193,10 +267,14 @@ TEST_P(IcmpSocketKindTest, EachSocketKindGetsItsOwnReplyWhileOthersPing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, IcmpSocketKindTest,
-                         ::testing::Values(IcmpSocketKind::Datagram, IcmpSocketKind::Raw),
-                         [](const ::testing::TestParamInfo<IcmpSocketKind>& caseInfo) {
-                             return caseInfo.param == IcmpSocketKind::Raw ? std::string("Raw")
-                                                                          : std::string("Datagram");
+                         ::testing::Values(IcmpCase{IcmpSocketKind::Datagram, "127.0.0.1"},
+                                           IcmpCase{IcmpSocketKind::Raw, "127.0.0.1"},
+                                           IcmpCase{IcmpSocketKind::Datagram, "::1"},
+                                           IcmpCase{IcmpSocketKind::Raw, "::1"}),
+                         [](const ::testing::TestParamInfo<IcmpCase>& caseInfo) {
+                             const std::string kind =
+                                 caseInfo.param.first == IcmpSocketKind::Raw ? "Raw" : "Datagram";
+                             return kind + (std::string(caseInfo.param.second) == "::1" ? "Ipv6" : "Ipv4");
                          });
 
 TEST_F(LoopbackProbeTest, OneSensorServesManyThreadsAtOnce)

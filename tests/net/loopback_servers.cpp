@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -30,25 +31,43 @@ Socket& Socket::operator=(Socket&& other) noexcept
 
 Socket boundSocket(int type, const std::string& address, std::uint16_t port)
 {
-    Socket socket(::socket(AF_INET, type | SOCK_CLOEXEC, 0));
+    const bool ipv6 = address.find(':') != std::string::npos;
+    Socket socket(::socket(ipv6 ? AF_INET6 : AF_INET, type | SOCK_CLOEXEC, 0));
     if (socket.get() < 0) throw std::runtime_error(std::string("socket: ") + std::strerror(errno));
     const int on = 1;
     ::setsockopt(socket.get(), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_port = htons(port);
-    if (::inet_pton(AF_INET, address.c_str(), &local.sin_addr) != 1 ||
-        ::bind(socket.get(), reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+    sockaddr_storage local{};
+    socklen_t length = 0;
+    bool parsed = false;
+    if (ipv6) {
+        auto* local6 = reinterpret_cast<sockaddr_in6*>(&local);
+        local6->sin6_family = AF_INET6;
+        local6->sin6_port = htons(port);
+        const std::size_t percent = address.find('%');
+        parsed = ::inet_pton(AF_INET6, address.substr(0, percent).c_str(), &local6->sin6_addr) == 1;
+        if (percent != std::string::npos) local6->sin6_scope_id = ::if_nametoindex(address.substr(percent + 1).c_str());
+        // Only the address asked for: an IPv4 peer must not answer for it.
+        ::setsockopt(socket.get(), IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        length = sizeof(sockaddr_in6);
+    } else {
+        auto* local4 = reinterpret_cast<sockaddr_in*>(&local);
+        local4->sin_family = AF_INET;
+        local4->sin_port = htons(port);
+        parsed = ::inet_pton(AF_INET, address.c_str(), &local4->sin_addr) == 1;
+        length = sizeof(sockaddr_in);
+    }
+    if (!parsed || ::bind(socket.get(), reinterpret_cast<sockaddr*>(&local), length) != 0)
         throw std::runtime_error("bind " + address + ": " + std::strerror(errno));
     return socket;
 }
 
 std::uint16_t localPort(int fd)
 {
-    sockaddr_in local{};
+    sockaddr_storage local{};
     socklen_t length = sizeof local;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length);
-    return ntohs(local.sin_port);
+    if (local.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6*>(&local)->sin6_port);
+    return ntohs(reinterpret_cast<const sockaddr_in*>(&local)->sin_port);
 }
 
 ClosedTcpPort::ClosedTcpPort(const std::string& address)
@@ -95,7 +114,7 @@ void UdpResponder::serve()
     while (!stopping_) {
         pollfd entry{socket_.get(), POLLIN, 0};
         if (::poll(&entry, 1, 20) <= 0) continue;
-        sockaddr_in peer{};
+        sockaddr_storage peer{};
         socklen_t length = sizeof peer;
         const ssize_t n = ::recvfrom(socket_.get(), buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&peer), &length);
         if (n < 0) continue;

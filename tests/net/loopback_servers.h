@@ -1,7 +1,8 @@
 #pragma once
 
-// Small peers for the probe tests. Each binds to a given IPv4 address (loopback,
-// or an address of a test namespace when it is created on a thread inside one).
+// Small peers for the probe tests. Each binds to a given IPv4 or IPv6 address
+// (loopback, or an address of a test namespace when it is created on a thread
+// inside one); an IPv6 address may carry a zone ("fe80::2%eth0").
 
 #include <atomic>
 #include <cstdint>

@@ -15,6 +15,7 @@
 #include "network_namespaces.h"
 #include "probing/icmp_echo_posix.h"
 #include "probing/sensor.h"
+#include "probing/socket_posix.h"
 #include "probing/udp_payload_registry.h"
 #include "support/log_capture.h"
 
@@ -25,10 +26,11 @@ using probetest::NamespacePair;
 constexpr const char* kServer = NamespacePair::kServerAddress;
 constexpr std::int32_t kShortTimeoutMs = 300;
 
-// An nftables input chain for the server namespace holding `rule`.
-std::string serverInputRule(const std::string& rule)
+// An nftables input chain for the server namespace holding `rule`, for IPv4
+// (table family "ip") or IPv6 ("ip6").
+std::string serverInputRule(const std::string& rule, const std::string& family = "ip")
 {
-    return "table ip probetest {\n"
+    return "table " + family + " probetest {\n"
            "  chain input {\n"
            "    type filter hook input priority 0; policy accept;\n"
            "    " + rule + "\n"
@@ -150,27 +152,40 @@ TEST_F(NamespaceProbeTest, UdpPortUnreachableIsRefusedAndOtherSilenceATimeout)
         << "only a port unreachable means refused";
 }
 
-class NamespaceIcmpTest : public NamespaceProbeTest, public ::testing::WithParamInterface<IcmpSocketKind> {
+// A socket kind and the server address of one family.
+using IcmpCase = std::pair<IcmpSocketKind, bool /* IPv6 */>;
+
+class NamespaceIcmpTest : public NamespaceProbeTest, public ::testing::WithParamInterface<IcmpCase> {
 protected:
     void SetUp() override
     {
         NamespaceProbeTest::SetUp();
         if (IsSkipped()) return;
-        if (GetParam() == IcmpSocketKind::Datagram)
-            namespaces->setClientSysctl("ipv4/ping_group_range", "0 2147483647");
-        server.sin_family = AF_INET;
-        ::inet_pton(AF_INET, kServer, &server.sin_addr);
+        // One range allows the datagram sockets of both families.
+        if (kind() == IcmpSocketKind::Datagram) namespaces->setClientSysctl("ipv4/ping_group_range", "0 2147483647");
+        if (ipv6()) namespaces->addIpv6Addresses();
+        std::string reason;
+        server = resolveFirstAddress(ipv6() ? NamespacePair::kServerAddress6 : kServer, std::nullopt, SOCK_STREAM,
+                                     &reason);
+        ASSERT_TRUE(server) << reason;
+    }
+
+    IcmpSocketKind kind() const { return GetParam().first; }
+    bool ipv6() const { return GetParam().second; }
+    std::string rule(const std::string& v4, const std::string& v6) const
+    {
+        return serverInputRule(ipv6() ? v6 : v4, ipv6() ? "ip6" : "ip");
     }
 
     ProbeResult echo()
     {
         std::optional<ProbeResult> result;
-        namespaces->inClient([&] { result = sendIcmpEcho(GetParam(), server, kShortTimeoutMs); });
+        namespaces->inClient([&] { result = sendIcmpEcho(kind(), *server, kShortTimeoutMs); });
         if (!result) ADD_FAILURE() << "the ICMP socket could not be opened";
         return result.value_or(ProbeResult{});
     }
 
-    sockaddr_in server{};
+    std::optional<SocketAddress> server;
 };
 
 TEST_P(NamespaceIcmpTest, AnsweringHostIsAvailable)
@@ -182,7 +197,7 @@ TEST_P(NamespaceIcmpTest, AnsweringHostIsAvailable)
 
 TEST_P(NamespaceIcmpTest, HostDroppingEchoRequestsTimesOut)
 {
-    namespaces->loadServerRules(serverInputRule("icmp type echo-request drop"));
+    namespaces->loadServerRules(rule("icmp type echo-request drop", "icmpv6 type echo-request drop"));
     const ProbeResult result = echo();
     EXPECT_EQ(result.status, ProbeStatus::Timeout);
     EXPECT_EQ(result.latencyMs, -1);
@@ -190,18 +205,23 @@ TEST_P(NamespaceIcmpTest, HostDroppingEchoRequestsTimesOut)
 
 TEST_P(NamespaceIcmpTest, DestinationUnreachableAnswerIsAnError)
 {
-    namespaces->loadServerRules(serverInputRule("icmp type echo-request reject with icmp type host-unreachable"));
+    namespaces->loadServerRules(rule("icmp type echo-request reject with icmp type host-unreachable",
+                                     "icmpv6 type echo-request reject with icmpv6 type addr-unreachable"));
     const ProbeResult result = echo();
     EXPECT_EQ(result.status, ProbeStatus::Error);
     EXPECT_EQ(result.latencyMs, -1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, NamespaceIcmpTest, ::testing::Values(IcmpSocketKind::Datagram, IcmpSocketKind::Raw),
-                         [](const ::testing::TestParamInfo<IcmpSocketKind>& caseInfo) {
-                             return caseInfo.param == IcmpSocketKind::Raw ? std::string("Raw")
-                                                                          : std::string("Datagram");
+INSTANTIATE_TEST_SUITE_P(Kinds, NamespaceIcmpTest,
+                         ::testing::Values(IcmpCase{IcmpSocketKind::Datagram, false},
+                                           IcmpCase{IcmpSocketKind::Raw, false},
+                                           IcmpCase{IcmpSocketKind::Datagram, true},
+                                           IcmpCase{IcmpSocketKind::Raw, true}),
+                         [](const ::testing::TestParamInfo<IcmpCase>& caseInfo) {
+                             const std::string kind =
+                                 caseInfo.param.first == IcmpSocketKind::Raw ? "Raw" : "Datagram";
+                             return kind + (caseInfo.param.second ? "Ipv6" : "Ipv4");
                          });
-
 
 // Takes CAP_NET_RAW out of the calling thread's effective capabilities.
 bool dropRawSocketCapability()

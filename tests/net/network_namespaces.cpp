@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -150,6 +151,14 @@ void NamespacePair::setClientLinkUp(bool up) const
     if (up) waitForCarrier(client_, clientLink_);
 }
 
+void NamespacePair::addIpv6Addresses() const
+{
+    ip({"-n", client_, "addr", "add", std::string(kClientAddress6) + "/64", "dev", clientLink_, "nodad"});
+    ip({"-n", server_, "addr", "add", std::string(kServerAddress6) + "/64", "dev", serverLink_, "nodad"});
+    ip({"-n", client_, "addr", "add", "fe80::1/64", "dev", clientLink_, "nodad"});
+    ip({"-n", server_, "addr", "add", std::string(kServerLinkLocal) + "/64", "dev", serverLink_, "nodad"});
+}
+
 void NamespacePair::loadServerRules(const std::string& ruleset) const
 {
     // A folder of our own: a name guessable in the shared temporary folder could be
@@ -182,11 +191,24 @@ void NamespacePair::inServer(const std::function<void()>& work) const
     inNamespace(server_, work);
 }
 
-void NamespacePair::inNamespace(const std::string& name, const std::function<void()>& work)
+void NamespacePair::inClientWithHosts(const std::string& hostsFile, const std::function<void()>& work) const
+{
+    inNamespace(client_, work, hostsFile);
+}
+
+void NamespacePair::inNamespace(const std::string& name, const std::function<void()>& work,
+                                const std::string& hostsFile)
 {
     std::exception_ptr failure;
     std::thread thread([&] {
         try {
+            // A mount namespace of this thread's own, so the other /etc/hosts is
+            // seen by it and its children only.
+            if (!hostsFile.empty() &&
+                (::unshare(CLONE_FS | CLONE_NEWNS) != 0 ||
+                 ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                 ::mount(hostsFile.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr) != 0))
+                throw std::runtime_error("cannot put " + hostsFile + " in place of /etc/hosts");
             const int fd = ::open(("/run/netns/" + name).c_str(), O_RDONLY | O_CLOEXEC);
             const bool entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
             if (fd >= 0) ::close(fd);

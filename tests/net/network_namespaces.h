@@ -2,8 +2,9 @@
 
 // Two network namespaces joined by a veth pair, made for one test and removed
 // after it: "client" (10.231.0.1) where the probes run, "server" (10.231.0.2)
-// where the peers and the nftables rules live. The addresses exist only inside
-// these namespaces.
+// where the peers and the nftables rules live; on request also IPv6 addresses
+// (fd00:231::1 and fd00:231::2, and the link-local fe80::1 and fe80::2). The
+// addresses exist only inside these namespaces.
 
 #include <functional>
 #include <optional>
@@ -20,6 +21,9 @@ class NamespacePair {
 public:
     static constexpr const char* kClientAddress = "10.231.0.1";
     static constexpr const char* kServerAddress = "10.231.0.2";
+    static constexpr const char* kClientAddress6 = "fd00:231::1";
+    static constexpr const char* kServerAddress6 = "fd00:231::2";
+    static constexpr const char* kServerLinkLocal = "fe80::2";
 
     // Why such namespaces cannot be made here (not root, ip or nft missing); nothing when they can.
     static std::optional<std::string> unavailableReason();
@@ -29,6 +33,9 @@ public:
     ~NamespacePair();
     NamespacePair(const NamespacePair&) = delete;
     NamespacePair& operator=(const NamespacePair&) = delete;
+
+    // Gives both ends their IPv6 addresses, usable at once (no duplicate detection).
+    void addIpv6Addresses() const;
 
     // Loads an nftables ruleset (the text of an `nft -f` file) into the server namespace.
     void loadServerRules(const std::string& ruleset) const;
@@ -51,10 +58,14 @@ public:
     // Runs `work` on a thread of its own that has entered the namespace, and waits for it.
     void inClient(const std::function<void()>& work) const;
     void inServer(const std::function<void()>& work) const;
+    // The same in the client namespace with `hostsFile` in place of /etc/hosts, for
+    // the thread and the programs it starts.
+    void inClientWithHosts(const std::string& hostsFile, const std::function<void()>& work) const;
 
 private:
     static void waitForCarrier(const std::string& space, const std::string& link);
-    static void inNamespace(const std::string& name, const std::function<void()>& work);
+    static void inNamespace(const std::string& name, const std::function<void()>& work,
+                            const std::string& hostsFile = {});
 
     std::string client_;
     std::string server_;

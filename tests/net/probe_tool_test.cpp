@@ -60,6 +60,27 @@ TEST(ProbeTool, ExpectedStatusMakesThatAnswerAvailable)
         << run.out;
 }
 
+TEST(ProbeTool, Ipv6LiteralsPlainOrBracketedAndTheFamilyOptions)
+{
+    probetest::TcpListener listener("::1");
+    const std::string port = std::to_string(listener.port());
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"tcp", "::1", port}, {"tcp", "[::1]", port}, {"-6", "tcp", "::1", port}}) {
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.exitCode, 0) << arguments[1] << run.err;
+        EXPECT_TRUE(std::regex_match(run.out, std::regex("TCP \\[::1\\]:" + port +
+                                                         " status=Available latency_ms=[0-9]+ details=\n")))
+            << run.out;
+    }
+    const ToolRun ipv4Only = runTool({"-4", "tcp", "::1", port});
+    EXPECT_EQ(ipv4Only.exitCode, 3);
+    EXPECT_EQ(ipv4Only.out, "TCP [::1]:" + port + " status=Error latency_ms=-1 details=\n");
+    EXPECT_TRUE(std::regex_search(ipv4Only.err, std::regex(": the address ::1 is an IPv6 address, but only IPv4 is "
+                                                           "to be used\n$")))
+        << ipv4Only.err;
+    EXPECT_EQ(runTool({"-6", "tcp", "127.0.0.1", port}).exitCode, 3);
+}
+
 TEST(ProbeTool, SilentUdpServerExitsOne)
 {
     probetest::UdpResponder silent("127.0.0.1", true);
@@ -107,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::vector<std::string>{"tcp", "127.0.0.1", "7", "--timeout", "0"},
                       std::vector<std::string>{"http", "127.0.0.1", "--expect", "abc"},
                       std::vector<std::string>{"tcp", "127.0.0.1", "7", "--verbose"},
-                      std::vector<std::string>{"--adapters", "eth0"}));
+                      std::vector<std::string>{"--adapters", "eth0"},
+                      std::vector<std::string>{"tcp", ":::1", "7"},
+                      std::vector<std::string>{"tcp", "[::1", "7"},
+                      std::vector<std::string>{"tcp", "fe80::1%nosuchif", "7"},
+                      std::vector<std::string>{"-4", "-6", "tcp", "::1", "7"}));
 
 }  // namespace

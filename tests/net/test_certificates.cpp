@@ -98,6 +98,9 @@ Credential makeLeaf(const LeafOptions& options, const Credential* issuer)
     const std::string commonName = options.dnsNames.empty() ? "leaf" : options.dnsNames.front();
     CertificatePointer certificate =
         startCertificate(key.get(), commonName, options.validFromSeconds, options.validUntilSeconds);
+    if (!options.validUntilText.empty() &&
+        ASN1_TIME_set_string_X509(X509_getm_notAfter(certificate.get()), options.validUntilText.c_str()) != 1)
+        throw std::runtime_error("bad time " + options.validUntilText);
     X509* issuerCertificate = issuer ? issuer->certificate.get() : certificate.get();
     std::string names;
     for (const std::string& dns : options.dnsNames) names += (names.empty() ? "DNS:" : ",DNS:") + dns;

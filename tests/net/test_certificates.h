@@ -31,6 +31,8 @@ struct LeafOptions {
     std::vector<std::string> ipAddresses{"127.0.0.1"};
     long validFromSeconds = -3600;  // relative to now
     long validUntilSeconds = 86400;
+    // When set, the end of validity as an ASN.1 time text instead ("99991231235959Z").
+    std::string validUntilText;
 };
 
 // A self-signed CA certificate.

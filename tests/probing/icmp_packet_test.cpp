@@ -103,3 +103,68 @@ TEST(IcmpMatch, ReadsPastTheIpHeaderOfRawPackets)
 }
 
 }  // namespace
+
+namespace {
+
+Bytes icmpv6EchoReply(std::uint16_t identifier, std::uint16_t sequence)
+{
+    Bytes reply = buildIcmpv6EchoRequest(identifier, sequence);
+    reply[0] = 129;
+    return reply;
+}
+
+// An ICMPv6 error of `type` quoting an IPv6 header (next header `nextHeader`) and `quoted`.
+Bytes icmpv6Error(std::uint8_t type, const Bytes& quoted, std::uint8_t nextHeader = 58)
+{
+    Bytes message{type, 0, 0, 0, 0, 0, 0, 0};
+    Bytes header(40, 0);
+    header[0] = 0x60;
+    header[6] = nextHeader;
+    message.insert(message.end(), header.begin(), header.end());
+    message.insert(message.end(), quoted.begin(), quoted.end());
+    return message;
+}
+
+TEST(Icmpv6EchoRequest, CarriesTheSameDataAndLeavesTheChecksumToTheKernel)
+{
+    const Bytes request = buildIcmpv6EchoRequest(0x1234, 7);
+    ASSERT_EQ(request.size(), 8u + kIcmpEchoData.size());
+    EXPECT_EQ(request[0], 128);
+    EXPECT_EQ(request[2], 0);
+    EXPECT_EQ(request[3], 0);
+    EXPECT_EQ(Bytes(request.begin() + 4, request.begin() + 8), (Bytes{0x12, 0x34, 0, 7}));
+    EXPECT_EQ(std::string(request.begin() + 8, request.end()), kIcmpEchoData);
+}
+
+TEST(Icmpv6Match, ReplyAndErrorsAboutOurRequestByIdentifierAndSequence)
+{
+    const Bytes ours = buildIcmpv6EchoRequest(0x1234, 7);
+    const Bytes unreachable = icmpv6Error(1, ours);
+    const struct {
+        const char* name;
+        Bytes message;
+        std::optional<std::uint16_t> identifier;
+        IcmpMatch match;
+    } cases[] = {
+        {"reply", icmpv6EchoReply(0x1234, 7), 0x1234, IcmpMatch::EchoReply},
+        {"reply, identifier left to the kernel", icmpv6EchoReply(0x9999, 7), std::nullopt, IcmpMatch::EchoReply},
+        {"reply of another identifier", icmpv6EchoReply(0x1235, 7), 0x1234, IcmpMatch::Unrelated},
+        {"reply of another sequence", icmpv6EchoReply(0x1234, 8), 0x1234, IcmpMatch::Unrelated},
+        {"our request looped back", ours, 0x1234, IcmpMatch::Unrelated},
+        {"unreachable", icmpv6Error(1, ours), 0x1234, IcmpMatch::ErrorReply},
+        {"packet too big", icmpv6Error(2, ours), 0x1234, IcmpMatch::ErrorReply},
+        {"time exceeded", icmpv6Error(3, ours), 0x1234, IcmpMatch::ErrorReply},
+        {"parameter problem", icmpv6Error(4, ours), 0x1234, IcmpMatch::ErrorReply},
+        {"error about another request", icmpv6Error(1, buildIcmpv6EchoRequest(0x1234, 9)), 0x1234,
+         IcmpMatch::Unrelated},
+        {"error about a packet with extension headers", icmpv6Error(1, ours, 0), 0x1234, IcmpMatch::Unrelated},
+        {"error cut short", Bytes(unreachable.begin(), unreachable.begin() + 50), 0x1234, IcmpMatch::Unrelated},
+        {"neighbour solicitation", Bytes{135, 0, 0, 0, 0, 0, 0, 0}, 0x1234, IcmpMatch::Unrelated},
+        {"too short", Bytes{129, 0, 0}, 0x1234, IcmpMatch::Unrelated},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(matchIcmpv6Message(entry.message.data(), entry.message.size(), entry.identifier, 7), entry.match)
+            << entry.name;
+}
+
+}  // namespace

@@ -75,6 +75,58 @@ bool prepareLoopbackTarget(const testsupport::TestHome& home, std::vector<Servic
     return testsupport::prepareProgramDatabase(home, target);
 }
 
+// A TCP listener on ::1 only, with a port the kernel chose.
+class Ipv6LoopbackListener {
+public:
+    Ipv6LoopbackListener() : fd_(::socket(AF_INET6, SOCK_STREAM, 0)) {
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
+        sockaddr_in6 address{};
+        address.sin6_family = AF_INET6;
+        address.sin6_addr = in6addr_loopback;
+        socklen_t length = sizeof address;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::listen(fd_, 16) != 0)
+            return;
+        port_ = ntohs(address.sin6_port);
+    }
+    ~Ipv6LoopbackListener() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Ipv6LoopbackListener(const Ipv6LoopbackListener&) = delete;
+    Ipv6LoopbackListener& operator=(const Ipv6LoopbackListener&) = delete;
+    std::uint16_t port() const { return port_; }
+
+private:
+    int fd_;
+    std::uint16_t port_ = 0;
+};
+
+TEST(ScanProgram, ProbesAnIpv6LoopbackTargetAndRecordsItsResults) {
+    testsupport::TestHome home;
+    Ipv6LoopbackListener listener;
+    ASSERT_NE(listener.port(), 0);
+    Target target;
+    target.hostname = "::1";
+    target.addressFamily = AddressFamily::Ipv6Only;
+    target.services = {Service("open-tcp6", Protocol::TCP, listener.port()),
+                       Service("ping6", Protocol::ICMP, 0)};
+    ASSERT_TRUE(testsupport::prepareProgramDatabase(home, target));
+
+    testsupport::ProgramRunner program(home);
+    ASSERT_TRUE(program.start());
+    EXPECT_TRUE(program.waitForLog("Scan probe: ::1 / open-tcp6 => status=0 latency="))
+        << testsupport::readFile(program.outputFile());
+    EXPECT_TRUE(program.waitForLog("Scan probe: ::1 / ping6 => status="));
+    EXPECT_TRUE(program.waitForLog("Scan scheduler: scan pass complete"));
+    ASSERT_EQ(program.terminate(), 0);
+
+    EXPECT_EQ(testsupport::rowCount(home.databaseFile(), "scan_results",
+                                    "hostname = '::1' AND svc_name = 'open-tcp6' AND status = 0"),
+              1);
+    EXPECT_EQ(testsupport::rowCount(home.databaseFile(), "latest_scan_results", "hostname = '::1'"), 2);
+}
+
 TEST(ScanProgram, ProbesLoopbackTargetsLogsAndRecordsTheResults) {
     testsupport::TestHome home;
     LoopbackSocket openTcp(SOCK_STREAM);

@@ -28,6 +28,7 @@ public:
         std::uint16_t port = 0;
         std::int32_t expectedStatus = -1;
         std::int32_t timeoutMs = 0;
+        AddressFamily family = AddressFamily::Automatic;
     };
 
     void script(const std::string& host, Script script) {
@@ -72,22 +73,22 @@ public:
     }
     std::size_t cutShort() const { return cutShort_; }
 
-    ProbeResult probeIcmp(const std::string& host, std::int32_t timeoutMs) override {
-        return probe({host, "ICMP", 0, -1, timeoutMs});
+    ProbeResult probeIcmp(const ProbeHost& host, std::int32_t timeoutMs) override {
+        return probe({host.name, "ICMP", 0, -1, timeoutMs, host.family});
     }
-    ProbeResult probeTcp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs) override {
-        return probe({host, "TCP", port, -1, timeoutMs});
+    ProbeResult probeTcp(const ProbeHost& host, std::uint16_t port, std::int32_t timeoutMs) override {
+        return probe({host.name, "TCP", port, -1, timeoutMs, host.family});
     }
-    ProbeResult probeUdp(const std::string& host, std::uint16_t port, std::int32_t timeoutMs) override {
-        return probe({host, "UDP", port, -1, timeoutMs});
+    ProbeResult probeUdp(const ProbeHost& host, std::uint16_t port, std::int32_t timeoutMs) override {
+        return probe({host.name, "UDP", port, -1, timeoutMs, host.family});
     }
-    ProbeResult probeHttp(const std::string& host, std::uint16_t port, std::int32_t expected,
+    ProbeResult probeHttp(const ProbeHost& host, std::uint16_t port, std::int32_t expected,
                           std::int32_t timeoutMs) override {
-        return probe({host, "HTTP", port, expected, timeoutMs});
+        return probe({host.name, "HTTP", port, expected, timeoutMs, host.family});
     }
-    ProbeResult probeHttps(const std::string& host, std::uint16_t port, std::int32_t expected,
+    ProbeResult probeHttps(const ProbeHost& host, std::uint16_t port, std::int32_t expected,
                            std::int32_t timeoutMs) override {
-        return probe({host, "HTTPS", port, expected, timeoutMs});
+        return probe({host.name, "HTTPS", port, expected, timeoutMs, host.family});
     }
 
 private:

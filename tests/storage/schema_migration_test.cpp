@@ -34,7 +34,8 @@ TEST_F(SchemaTest, FreshFileGetsTheSchemaTheCatalogueAndTheDemoTargetsInOrder) {
 
     RawDatabase raw(path());
     EXPECT_EQ(columnsOf(raw, "targets"), (std::vector<std::string>{"hostname", "ip_address", "description", "enabled",
-                                                                    "scan_period", "alarm_mode", "group_name"}));
+                                                                    "scan_period", "alarm_mode", "group_name",
+                                                                    "address_family"}));
     EXPECT_EQ(columnsOf(raw, "scan_results").back(), "details");
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name IN "
                          "('idx_scan_results_lookup', 'idx_scan_results_host_time_status', 'idx_target_services_hostname');"),
@@ -263,6 +264,7 @@ TEST_F(OlderLayoutTest, IsMigratedAndItsDerivedTablesFilledOnceAsRecordingWouldH
         EXPECT_EQ(targets[0].scanPeriod, 0);
         EXPECT_EQ(targets[0].alarmModeOverride, -1);
         EXPECT_EQ(targets[0].group, "");
+        EXPECT_EQ(targets[0].addressFamily, AddressFamily::Automatic);
         ASSERT_EQ(targets[0].services.size(), 1u);
         EXPECT_EQ(targets[0].services[0].httpExpectedStatus, 200);
 

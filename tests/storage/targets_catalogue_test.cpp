@@ -18,6 +18,7 @@ TEST_F(TargetsTest, SaveAndLoadKeepEveryStoredField) {
     full.scanPeriod = 45;
     full.alarmModeOverride = 2;
     full.httpProbeOverrides["Web"] = 301;
+    full.addressFamily = AddressFamily::Ipv6Only;
     full.services[0].isDefault = true;
     ASSERT_TRUE(db->saveTarget(full));
 
@@ -32,6 +33,7 @@ TEST_F(TargetsTest, SaveAndLoadKeepEveryStoredField) {
     EXPECT_EQ(t.scanPeriod, 45);
     EXPECT_EQ(t.alarmModeOverride, 2);
     EXPECT_EQ(t.httpProbeOverrides, full.httpProbeOverrides);
+    EXPECT_EQ(t.addressFamily, AddressFamily::Ipv6Only);
     ASSERT_EQ(t.services.size(), 2u);
     EXPECT_EQ(t.services[0].name, "Web");
     EXPECT_EQ(t.services[0].protocol, Protocol::HTTPS);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "i18n/translate.h"
+#include "model/host_address.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ ParsedCommandLine parseProbeCommandLine(int argc, const char* const argv[])
             if (argc != 2) return tr("--adapters takes no other arguments");
             return AdaptersRequested{};
         }
+        if (argument == "-4" || argument == "-6") {
+            const AddressFamily family = argument == "-4" ? AddressFamily::Ipv4Only : AddressFamily::Ipv6Only;
+            if (request.family != AddressFamily::Automatic && request.family != family)
+                return tr("-4 and -6 cannot be given together");
+            request.family = family;
+            continue;
+        }
         if (argument == "--expect" || argument == "--timeout") {
             if (i + 1 >= argc) return trFormat("%s needs a value", argv[i]);
             const std::optional<std::int64_t> value = parseWholeNumber(argv[++i]);
@@ -67,6 +75,8 @@ ParsedCommandLine parseProbeCommandLine(int argc, const char* const argv[])
     request.protocol = *protocol;
     request.host = positional[1];
     if (request.host.empty()) return tr("The host must not be empty");
+    const std::variant<HostText, std::string> host = readHostText(request.host);
+    if (const auto* problem = std::get_if<std::string>(&host)) return *problem;
 
     if (positional.size() == 3) {
         if (request.protocol == Protocol::ICMP) return tr("ICMP takes no port");
@@ -87,16 +97,22 @@ ParsedCommandLine parseProbeCommandLine(int argc, const char* const argv[])
 std::string probeUsage(const char* programName)
 {
     return trFormat(
-        "Usage: %s PROTOCOL HOST [PORT] [--expect STATUS] [--timeout MS]\n"
+        "Usage: %s [-4|-6] PROTOCOL HOST [PORT] [--expect STATUS] [--timeout MS]\n"
         "       %s --adapters\n"
         "Runs one probe as the monitor does and prints its status, latency and details.\n"
         "With --adapters, prints the network adapters as the monitor sees them, one a line:\n"
-        "name, IPv4 address, subnet mask, gateway, MAC, link speed and DNS servers, separated\n"
-        "by tabs, \"-\" for an empty field; exits 1 when there is none.\n"
+        "name, IPv4 address, subnet mask, gateway, MAC, link speed, DNS servers and IPv6\n"
+        "addresses, separated by tabs (several DNS servers or IPv6 addresses by commas), \"-\"\n"
+        "for an empty field; exits 1 when there is none.\n"
         "  PROTOCOL      icmp, tcp, udp, http or https\n"
+        "  HOST          a name, an IPv4 address or an IPv6 address (also in brackets, also\n"
+        "                with a zone such as fe80::1%%eth0); a name goes to its first address\n"
+        "  -4, -6        use only the IPv4 or only the IPv6 addresses of HOST\n"
         "  PORT          needed for tcp and udp; http uses 80 and https 443 when it is left out\n"
         "  --expect      the HTTP status to expect (default 200)\n"
         "  --timeout     milliseconds to wait (default 5000)\n"
+        "An HTTPS probe that received a certificate also prints cert_days, the whole days\n"
+        "until it expires (negative once expired, \"unknown\" without a usable date).\n"
         "Exit status: 0 available, 1 timeout, 2 refused, 3 error, 64 bad command line.\n",
         programName, programName);
 }

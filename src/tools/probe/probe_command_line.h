@@ -4,6 +4,7 @@
 #include <string>
 #include <variant>
 
+#include "model/address_family.h"
 #include "model/protocol.h"
 
 // One probe as asked for on the command line.
@@ -13,6 +14,7 @@ struct ProbeRequest {
     std::uint16_t port = 0;
     std::int32_t expectedStatus = 200;
     std::int32_t timeoutMs = 5000;
+    AddressFamily family = AddressFamily::Automatic;  // -4, -6
 };
 
 struct HelpRequested {};
