@@ -94,6 +94,9 @@ bool AppConfig::load() {
     selectedHost_ = readString(*file, "/General/SelectedHost");
     historyDays_ = toInt(std::clamp<long>(readLong(*file, "/General/HistoryDays", kDefaultHistoryDays), 0,
                                           kMaxHistoryDays));
+    certificateWarningDays_ = toInt(std::clamp<long>(
+        readLong(*file, "/General/CertificateWarningDays", kDefaultCertificateWarningDays), 0,
+        kMaxCertificateWarningDays));
     outageOnRefused_ = readBool(*file, "/General/OutageOnRefused", false);
     outageOnError_ = readBool(*file, "/General/OutageOnError", false);
     confirmAfter_ = toInt(std::clamp<long>(readLong(*file, "/General/ConfirmAfter", 1), kMinConfirmAfter, kMaxConfirmAfter));
@@ -141,6 +144,7 @@ bool AppConfig::save() {
     file->Write("/General/OutageOnError", outageOnError_);
     file->Write("/General/ConfirmAfter", static_cast<long>(confirmAfter_));
     file->Write("/General/AlertCommand", wxString::FromUTF8(alertCommand_));
+    file->Write("/General/CertificateWarningDays", static_cast<long>(certificateWarningDays_.load()));
     if (hasWindowGeometry_) {
         file->Write("/Window/X", static_cast<long>(windowX_));
         file->Write("/Window/Y", static_cast<long>(windowY_));
@@ -175,6 +179,11 @@ void AppConfig::setAlarmMode(int mode) { alarmMode_ = mode; save(); }
 
 void AppConfig::setOutageOnRefused(bool on) { outageOnRefused_ = on; save(); }
 void AppConfig::setOutageOnError(bool on) { outageOnError_ = on; save(); }
+
+void AppConfig::setCertificateWarningDays(int days) {
+    certificateWarningDays_ = std::clamp(days, 0, kMaxCertificateWarningDays);
+    save();
+}
 void AppConfig::setConfirmAfter(int checks) { confirmAfter_ = std::clamp(checks, kMinConfirmAfter, kMaxConfirmAfter); save(); }
 
 void AppConfig::setAlertCommand(const std::string& command) {

@@ -93,6 +93,13 @@ public:
     static constexpr int kMinConfirmAfter = 1;
     static constexpr int kMaxConfirmAfter = 10;
 
+    // Days before a certificate's end from which it is warned about; 0 turns that off.
+    int certificateWarningDays() const { return certificateWarningDays_; }
+    // Limited to 0..kMaxCertificateWarningDays.
+    void setCertificateWarningDays(int days);
+    static constexpr int kDefaultCertificateWarningDays = 14;
+    static constexpr int kMaxCertificateWarningDays = 365;
+
 private:
     std::string path_;
     int theme_ = 0;
@@ -121,4 +128,5 @@ private:
     int metricsPort_ = 0;
     std::string metricsAddress_ = kMetricsAddresses[0];
     std::string metricsToken_;
+    std::atomic<int> certificateWarningDays_ = kDefaultCertificateWarningDays;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/protocol.h"
@@ -17,4 +18,7 @@ struct ScanResult {
     std::string details;
     // Why the probe did not find the service available, as the probe put it; empty otherwise.
     std::string reason;
+    // HTTPS: when the certificate the server sent ends (Unix seconds, or
+    // kCertificateExpiryUnknown); nothing when none was received.
+    std::optional<std::int64_t> certificateExpiresAt;
 };

@@ -360,5 +360,6 @@ ScanResult ScanScheduler::recordProbe(const ScanJob& job, ProbeResult probe) {
     result.scannedAt = job.queuedAt;
     result.details = std::move(probe.details);
     result.reason = std::move(probe.reason);
+    result.certificateExpiresAt = probe.certificateExpiresAt;
     return result;
 }

@@ -96,6 +96,8 @@ public:
     double hostUptime(const std::string& hostname, std::int64_t since);
     std::vector<ScanResult> recentResults(const std::string& hostname, const std::string& serviceName, int limit);
     ServiceStats serviceStats(const std::string& hostname, const std::string& serviceName, std::int64_t since);
+    // The end of the last certificate an HTTPS service sent (ScanResult::certificateExpiresAt).
+    std::optional<std::int64_t> latestCertificateEnd(const std::string& hostname, const std::string& serviceName);
 
     // Figures by whole days (UTC) from the daily roll-up, which pruning never touches:
     // every day from `firstDay` (days since the epoch) on.

@@ -15,12 +15,14 @@ constexpr const char* kInsertHistory =
 // same time does.
 constexpr const char* kUpsertLatest =
     "INSERT INTO latest_scan_results "
-    "  (hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details, reason) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "  (hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details, reason, cert_expires_at) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
     "ON CONFLICT(hostname, svc_name) DO UPDATE SET "
     "  protocol = excluded.protocol, port = excluded.port, status = excluded.status, "
     "  latency_ms = excluded.latency_ms, scanned_at = excluded.scanned_at, details = excluded.details, "
-    "  reason = excluded.reason "
+    "  reason = excluded.reason, "
+    // A probe that got no certificate (the server down) keeps the last one known.
+    "  cert_expires_at = COALESCE(excluded.cert_expires_at, latest_scan_results.cert_expires_at) "
     "WHERE excluded.scanned_at >= latest_scan_results.scanned_at;";
 
 constexpr const char* kUpsertDaily =
@@ -59,6 +61,7 @@ void bindResult(SqliteStatement& statement, const ScanResult& result) {
 void bindLatest(SqliteStatement& statement, const ScanResult& result) {
     bindResult(statement, result);
     statement.bind(9, result.reason);
+    if (result.certificateExpiresAt) statement.bind(10, *result.certificateExpiresAt);
 }
 
 std::int64_t flag(bool value) { return value ? 1 : 0; }

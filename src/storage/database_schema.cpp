@@ -113,6 +113,8 @@ constexpr const char* kAddedColumns[] = {
     "ALTER TABLE latest_scan_results ADD COLUMN reason TEXT NOT NULL DEFAULT '';",
     // 0: every address of the host (the only behaviour of files written before it).
     "ALTER TABLE targets ADD COLUMN address_family INTEGER NOT NULL DEFAULT 0;",
+    // NULL: no certificate seen; -1: one without a usable end.
+    "ALTER TABLE latest_scan_results ADD COLUMN cert_expires_at INTEGER;",
 };
 
 constexpr const char* kBackfillLatest =

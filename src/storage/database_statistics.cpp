@@ -47,7 +47,10 @@ constexpr const char* kStatsWindow =
     "  MAX(CASE WHEN status = 0 THEN scanned_at ELSE NULL END), "
     "  MAX(scanned_at) "
     "FROM scan_results WHERE hostname = ? AND svc_name = ? AND scanned_at >= ?;";
-constexpr const char* kCurrentStatus = "SELECT status FROM latest_scan_results WHERE hostname = ? AND svc_name = ?;";
+constexpr const char* kCurrentStatus =
+    "SELECT status, cert_expires_at FROM latest_scan_results WHERE hostname = ? AND svc_name = ?;";
+constexpr const char* kLatestCertificate =
+    "SELECT cert_expires_at FROM latest_scan_results WHERE hostname = ? AND svc_name = ?;";
 
 }  // namespace
 
@@ -150,5 +153,22 @@ void DatabaseManager::readCurrentStatus(const std::string& hostname, ServiceStat
     if (!current) return;
     current.bind(1, hostname);
     current.bind(2, stats.serviceName);
-    if (current.step() == SQLITE_ROW) stats.currentStatus = static_cast<ProbeStatus>(current.int32(0));
+    if (current.step() != SQLITE_ROW) return;
+    stats.currentStatus = static_cast<ProbeStatus>(current.int32(0));
+    if (!current.isNull(1)) stats.certificateExpiresAt = current.int64(1);
+}
+
+std::optional<std::int64_t> DatabaseManager::latestCertificateEnd(const std::string& hostname,
+                                                                  const std::string& serviceName) {
+    std::lock_guard lock(readMutex_);
+    if (!reader_) return std::nullopt;
+    SqliteStatement query(readStatement(kLatestCertificate));
+    if (!query) {
+        log(LogLevel::Error, "Load certificate end prepare statement failed: %s", sqlite3_errmsg(reader_));
+        return std::nullopt;
+    }
+    query.bind(1, hostname);
+    query.bind(2, serviceName);
+    if (query.step() != SQLITE_ROW || query.isNull(0)) return std::nullopt;
+    return query.int64(0);
 }

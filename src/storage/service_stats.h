@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "model/protocol.h"
@@ -21,4 +22,7 @@ struct ServiceStats {
     std::int64_t lastScannedAt = 0;    // Unix seconds; 0 when never scanned
     ProbeStatus currentStatus = ProbeStatus::Error;
     bool hasData = false;
+    // HTTPS: the end of the last certificate seen (Unix seconds, or
+    // kCertificateExpiryUnknown); nothing when none was seen.
+    std::optional<std::int64_t> certificateExpiresAt;
 };

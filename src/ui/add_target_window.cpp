@@ -5,7 +5,9 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <variant>
 
+#include "model/host_address.h"
 #include "probing/address_resolution.h"
 #include "storage/target_registry.h"
 #include "ui/controls/themed_button.h"
@@ -102,6 +104,12 @@ void AddTargetWindow::buildIdentitySection(wxSizer& column) {
     hostnameField_ = addTextRow(_("Hostname"), wxString::Format(_("e.g. %s or 192.168.1.1"), "server.example.com"),
                                 editMode_);
     if (editMode_) addressField_ = addTextRow(_("IP address"), wxString(), true);
+    addressFamilyChoice_ = new ThemedChoice(panel);
+    addressFamilyChoice_->Append(_("Automatic"));
+    addressFamilyChoice_->Append(_("IPv4 only"));
+    addressFamilyChoice_->Append(_("IPv6 only"));
+    addressFamilyChoice_->SetSelection(0);
+    addRow(_("Address family"), addressFamilyChoice_);
     descriptionField_ = addTextRow(_("Description"), _("Optional note"), false);
 
     groupField_ = new ThemedChoice(panel, true);
@@ -227,6 +235,7 @@ void AddTargetWindow::fillFromTarget() {
     periodSpin_->setValue(period.seconds);
     periodSpin_->Enable(period.custom);
     alarmModeChoice_->SetSelection(alarmSelectionFor(target_.alarmModeOverride));
+    addressFamilyChoice_->SetSelection(static_cast<int>(target_.addressFamily));
 }
 
 void AddTargetWindow::rebuildServiceList() {
@@ -288,6 +297,8 @@ bool AddTargetWindow::validate() {
     target_.alarmModeOverride = alarmModeFrom(alarmModeChoice_->GetSelection());
     target_.group = utf8(trimmed(groupField_->GetValue()));
     target_.description = utf8(trimmed(descriptionField_->GetValue()));
+    target_.addressFamily =
+        addressFamilyFromNumber(addressFamilyChoice_->GetSelection()).value_or(AddressFamily::Automatic);
 
     if (target_.services.empty()) {
         showWarning(this, _("No services"), _("Please add at least one service to the target."));
@@ -307,10 +318,16 @@ bool AddTargetWindow::validate() {
     }
     if (editMode_) return true;
 
+    const std::variant<HostText, std::string> literal = readHostText(utf8(hostname));
+    if (const auto* problem = std::get_if<std::string>(&literal)) {
+        showError(this, _("Invalid address"), wxString::FromUTF8(*problem));
+        hostnameField_->SetFocus();
+        return false;
+    }
     std::optional<std::string> address;
     {
         wxBusyCursor busy;
-        address = resolveAddressText(utf8(hostname));
+        address = resolveAddressText(utf8(hostname), target_.addressFamily);
     }
     if (!address) {
         showError(this, _("Could not resolve host"),
@@ -329,7 +346,8 @@ void AddTargetWindow::applyTheme() {
     applyChrome();
     parts_.applyTheme();
     periodSpin_->restyle();
-    for (ThemedChoice* choice : {groupField_, catalogueChoice_, alarmModeChoice_}) choice->restyle();
+    for (ThemedChoice* choice : {groupField_, catalogueChoice_, alarmModeChoice_, addressFamilyChoice_})
+        choice->restyle();
     serviceList_->restyle();
     enabledBox_->restyle();
     globalPeriodButton_->restyle();

@@ -53,6 +53,7 @@ public:
     ThemedRadioButton* customPeriodButton() const { return customPeriodButton_; }
     ThemedSpinCtrl* periodSpin() const { return periodSpin_; }
     ThemedChoice* alarmModeChoice() const { return alarmModeChoice_; }
+    ThemedChoice* addressFamilyChoice() const { return addressFamilyChoice_; }
     ThemedButton* okButton() const { return okButton_; }
 
 private:
@@ -83,6 +84,7 @@ private:
     ThemedRadioButton* customPeriodButton_ = nullptr;
     ThemedSpinCtrl* periodSpin_ = nullptr;
     ThemedChoice* alarmModeChoice_ = nullptr;
+    ThemedChoice* addressFamilyChoice_ = nullptr;  // items in AddressFamily order
     ThemedButton* okButton_ = nullptr;
     FormParts parts_;
 };

@@ -33,8 +33,11 @@ struct TimeChartDecor {
 
 // A label/value line of a metric card (UTF-8).
 struct CardRow {
+    // The colour of the value: the text colour, Warning or Danger.
+    enum class Tone { Normal, Warning, Danger };
     std::string label;
     std::string value;
+    Tone tone = Tone::Normal;
     bool operator==(const CardRow&) const = default;
 };
 

@@ -14,6 +14,7 @@
 #include "appearance/palette.h"
 #include "appearance/text_fit.h"
 #include "appearance/theme_registry.h"
+#include "model/host_address.h"
 #include "ui/host_list_marks.h"
 #include "ui/controls/widget_paint.h"
 #include "ui/host_list_keys.h"
@@ -470,7 +471,7 @@ void HostListPanel::onPaint(wxPaintEvent&) {
         drawStateMark(*gc, targetIndex < conditions_.size() ? conditions_[targetIndex] : HostCondition::NotScanned,
                       g.markCentreX(), top + height / 2, g.markSide(), theme, s);
         gc->SetFont(nameFont, theme.Text());
-        const wxString whole = wxString::FromUTF8(target.hostname);
+        const wxString whole = wxString::FromUTF8(displayHostText(target.hostname));
         const wxString name = appearance::ellipsizeToWidth(*gc, whole, g.textWidth());
         if (nameCut_.size() != targets_.size()) nameCut_.assign(targets_.size(), false);
         nameCut_[static_cast<std::size_t>(row.targetIndex)] = name != whole;
@@ -479,7 +480,8 @@ void HostListPanel::onPaint(wxPaintEvent&) {
         const double nameY = top + 5.6 * s;
         gc->DrawText(name, g.textLeft(), nameY);
         gc->SetFont(addressFont, muted);
-        gc->DrawText(appearance::ellipsizeToWidth(*gc, wxString::FromUTF8(target.ipAddress), g.textWidth()),
+        gc->DrawText(appearance::ellipsizeToWidth(*gc, wxString::FromUTF8(displayHostText(target.ipAddress)),
+                                                  g.textWidth()),
                      g.textLeft(), nameY + nh + 3 * s);
 
         const double q = g.iconSide();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "alerting/certificate_watch.h"
 #include "alerting/outage_alarm.h"
 #include "metrics/metrics_endpoint.h"
 #include "outages/host_condition.h"
@@ -94,6 +95,8 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
     sidebar_->showSavedTarget();
 
     alarm_ = std::make_unique<OutageAlarm>(config_.get(), alarmOutputs_.get());
+    certificateWatch_ = std::make_unique<CertificateWatch>(config_.get(), alarmOutputs_.get(), clock_);
+    targetView_->setCertificateWarningDays(config_ ? config_->certificateWarningDays() : 0);
     applyAppearance();
     geometryKeeper_ = std::make_unique<WindowGeometryKeeper>(*this);
     geometryKeeper_->restore(config_.get());
@@ -102,6 +105,7 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
 
 MainFrame::~MainFrame() {
     shortcuts_.reset();
+    certificateWatch_.reset();
     alarm_.reset();
     outageMonitor_.reset();
     tray_.reset();
@@ -174,6 +178,7 @@ void MainFrame::onScanResults(wxCommandEvent&) {
         outageMonitor_ ? outageMonitor_->processResults(results, sidebar_->targets()) : std::vector<bool>{};
     alarm_->processResults(results, sidebar_->targets(), inOutage);
     if (metrics_ && outageMonitor_) metrics_->state().setOutages(metrics::openOutages(outageMonitor_->tracker()));
+    certificateWatch_->processResults(results);
     tray_->noteAlarmState();
     sidebar_->refreshHostStates();
     targetView_->showResults(results);

@@ -11,6 +11,7 @@ class AppConfig;
 class Clock;
 class DatabaseManager;
 class HistoryUpkeep;
+class CertificateWatch;
 class OutageAlarm;
 class OutageMonitor;
 namespace metrics {
@@ -103,6 +104,7 @@ private:
     BottomBar* bottomBar_ = nullptr;
     std::unique_ptr<DesktopAlarmOutputs> alarmOutputs_;
     std::unique_ptr<OutageAlarm> alarm_;
+    std::unique_ptr<CertificateWatch> certificateWatch_;
     std::unique_ptr<OutageMonitor> outageMonitor_;
     bool scanningPaused_ = false;
     std::unique_ptr<TraySection> tray_;

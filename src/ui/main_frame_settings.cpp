@@ -12,6 +12,7 @@
 #include "ui/main_frame.h"
 #include "ui/main_window/hosts_exchange_commands.h"
 #include "ui/main_window/sidebar.h"
+#include "ui/main_window/target_view.h"
 #include "ui/main_window/tray_section.h"
 #include "ui/message_dialog.h"
 #include "ui/service_catalogue_window.h"
@@ -45,6 +46,7 @@ void MainFrame::openSettings() {
         const wxString notice = metricsNoticeText(metrics_->apply(), metrics_->triedPort());
         if (!notice.empty()) showWarning(this, _("Metrics endpoint"), notice);
     }
+    targetView_->setCertificateWarningDays(config_->certificateWarningDays());
 }
 
 }  // namespace ui

@@ -237,7 +237,10 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
         const double valueLeft = l.textLeft + labelWidth + 12 * s;
         gc.SetFont(smallFont, theme.MutedText());
         gc.DrawText(wxString::FromUTF8(allRows[i].label), l.textLeft, l.rowTops[i]);
-        gc.SetFont(smallFont, theme.Text());
+        const CardRow::Tone tone = allRows[i].tone;
+        gc.SetFont(smallFont, tone == CardRow::Tone::Danger    ? theme.Danger()
+                              : tone == CardRow::Tone::Warning ? theme.Warning()
+                                                               : theme.Text());
         gc.DrawText(appearance::ellipsizeToWidth(gc, wxString::FromUTF8(allRows[i].value),
                                                  std::max(size.x - 26 * s - valueLeft, 0.0)),
                     valueLeft, l.rowTops[i]);

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "i18n/translate.h"
+#include "model/host_address.h"
 #include "outages/reason_text.h"
 
 namespace ui {
@@ -35,7 +36,7 @@ std::string percentText(double percent) {
 }
 
 std::string serviceSubtitle(const std::string& hostname, Protocol protocol, std::uint16_t port) {
-    std::string text = hostname + " \u2022 " + protocolName(protocol);
+    std::string text = displayHostText(hostname) + " \u2022 " + protocolName(protocol);
     if (protocol != Protocol::ICMP) text += "/" + std::to_string(port);
     return text;
 }

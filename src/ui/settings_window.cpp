@@ -49,6 +49,7 @@ SettingsWindow::SettingsWindow(wxWindow* parent, AppConfig& settings, const Targ
     buildAlarmSound(*left);
     buildOutages(*left);
     buildCatalogue(*left);
+    buildCertificates(*left);
     auto* right = new wxBoxSizer(wxVERTICAL);
     buildHistory(*right);
     buildHostsAndServices(*right);
@@ -239,6 +240,7 @@ void SettingsWindow::applyColours() {
     historyDays_->restyle();
     restyleMetrics();
     restyleOutages();
+    certificateWarningDays_->restyle();
 }
 
 void SettingsWindow::editCatalogue() {
@@ -264,6 +266,7 @@ void SettingsWindow::store() {
     settings_.setScanPeriod(scanPeriod_->value());
     settings_.setHistoryDays(historyDays_->value());
     storeOutages();
+    settings_.setCertificateWarningDays(certificateWarningDays_->value());
     for (std::size_t mode = 0; mode < alarmModeButtons_.size(); ++mode) {
         if (alarmModeButtons_[mode]->GetValue()) {
             settings_.setAlarmMode(static_cast<int>(mode));

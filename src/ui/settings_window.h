@@ -64,6 +64,7 @@ public:
     ThemedCheckBox* outageOnErrorBox() const { return errorBox_; }
     ThemedSpinCtrl* confirmAfterField() const { return confirmAfter_; }
     wxTextCtrl* alertCommandField() const { return alertCommandField_; }
+    ThemedSpinCtrl* certificateWarningDaysField() const { return certificateWarningDays_; }
     wxStaticText* databaseSizeLabel() const { return databaseSize_; }
     ThemedButton* compactButton() const { return compactButton_; }
 
@@ -89,6 +90,7 @@ private:
     void fillOutages();
     void restyleOutages();
     void storeOutages();
+    void buildCertificates(wxSizer& column);
     void showDatabaseSize();
     void compact();
     void watchCompaction();
@@ -122,6 +124,7 @@ private:
     ThemedCheckBox* errorBox_ = nullptr;
     ThemedSpinCtrl* confirmAfter_ = nullptr;
     wxTextCtrl* alertCommandField_ = nullptr;
+    ThemedSpinCtrl* certificateWarningDays_ = nullptr;
     wxStaticText* databaseSize_ = nullptr;
     ThemedButton* compactButton_ = nullptr;
     wxTimer compactionTimer_;

@@ -80,6 +80,23 @@ TEST_F(AppConfigTest, HistoryDaysDefaultsToHalfAYearAndIsKeptInRange) {
     EXPECT_EQ(loaded()->historyDays(), 45);
 }
 
+TEST_F(AppConfigTest, CertificateWarningDaysDefaultToTwoWeeksAndAreKeptInRange) {
+    EXPECT_EQ(loaded()->certificateWarningDays(), 14);
+    const struct {
+        const char* stored;
+        int want;
+    } cases[] = {{"0", 0}, {"1", 1}, {"365", 365}, {"366", 365}, {"-1", 0}, {"soon", 14}};
+    for (const auto& c : cases) {
+        writeFile(std::string("[General]\nCertificateWarningDays=") + c.stored + "\n");
+        EXPECT_EQ(loaded()->certificateWarningDays(), c.want) << c.stored;
+    }
+    auto config = loaded();
+    config->setCertificateWarningDays(1000);
+    EXPECT_EQ(config->certificateWarningDays(), 365);
+    config->setCertificateWarningDays(30);
+    EXPECT_EQ(loaded()->certificateWarningDays(), 30);
+}
+
 TEST_F(AppConfigTest, NumbersBeyondThirtyTwoBitsTakeTheNearestEnd) {
     writeFile("[General]\nTheme=2147483648\nSaturation=-9999999999\n[Window]\nX=-3000000000\nY=0\n"
               "Width=5000000000\nHeight=600\n");

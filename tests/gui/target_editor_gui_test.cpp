@@ -150,6 +150,40 @@ TEST_F(TargetEditor, ALoopbackNameResolvesToItsAddress) {
         << editor.target().ipAddress;
 }
 
+TEST_F(TargetEditor, AddressFamilyChoiceResolvesWithinItsFamilyAndMalformedLiteralsAreRefused) {
+    ui::AddTargetWindow editor(nullptr, registry);
+    addFromCatalogue(editor, "HTTPS");
+    MessageRecorder recorder;
+    ASSERT_EQ(editor.addressFamilyChoice()->GetCount(), 3u);
+    EXPECT_EQ(editor.addressFamilyChoice()->GetSelection(), 0) << "Automatic at first";
+
+    for (const char* malformed : {":::1", "[::1", "fe80::1%nosuchif"}) {
+        editor.hostnameField()->ChangeValue(malformed);
+        EXPECT_FALSE(editor.validate()) << malformed;
+        ASSERT_FALSE(recorder.titles.empty());
+        EXPECT_EQ(recorder.titles.back(), "Invalid address") << malformed;
+        EXPECT_NE(recorder.messages.back().find(malformed), std::string::npos) << recorder.messages.back();
+    }
+
+    recorder.titles.clear();
+    editor.addressFamilyChoice()->SetSelection(1);
+    editor.hostnameField()->ChangeValue("[::1]");
+    EXPECT_FALSE(editor.validate()) << "an IPv6 address with IPv4 only";
+    ASSERT_EQ(recorder.titles.size(), 1u);
+    EXPECT_EQ(recorder.titles[0], "Could not resolve host");
+
+    editor.addressFamilyChoice()->SetSelection(2);
+    ASSERT_TRUE(editor.validate());
+    EXPECT_EQ(editor.target().hostname, "[::1]");
+    EXPECT_EQ(editor.target().ipAddress, "::1");
+    EXPECT_EQ(editor.target().addressFamily, AddressFamily::Ipv6Only);
+
+    Target stored = editor.target();
+    stored.addressFamily = AddressFamily::Ipv4Only;
+    ui::AddTargetWindow again(nullptr, stored, registry);
+    EXPECT_EQ(again.addressFamilyChoice()->GetSelection(), 1) << "the stored family shows when editing";
+}
+
 TEST_F(TargetEditor, AServiceOnAnEndpointTheTargetHasIsRefused) {
     ui::AddTargetWindow editor(nullptr, existing(), registry);
     MessageRecorder recorder;

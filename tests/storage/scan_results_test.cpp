@@ -1,6 +1,7 @@
 #include <atomic>
 #include <thread>
 
+#include "model/certificate_expiry.h"
 #include "storage_test_support.h"
 
 namespace {
@@ -33,7 +34,8 @@ TEST_F(RecordingTest, OneResultWritesHistoryLatestAndTheDay) {
                        "FROM scan_results;"),
               (std::vector<std::vector<std::string>>{{"host", "Web", "TCP", "80", "0", "35", t(kToday + 100), "HTTP 200"}}));
     EXPECT_EQ(raw.rows("SELECT * FROM latest_scan_results;"),
-              (std::vector<std::vector<std::string>>{{"host", "Web", "TCP", "80", "0", "35", t(kToday + 100), "HTTP 200", ""}}));
+              (std::vector<std::vector<std::string>>{
+                  {"host", "Web", "TCP", "80", "0", "35", t(kToday + 100), "HTTP 200", "", "NULL"}}));
     EXPECT_EQ(dailyRow(raw, 20000),
               (std::vector<std::string>{"1", "1", "0", "0", "0", "35", "35", "35", "1", t(kToday + 100), t(kToday + 100)}));
 }
@@ -263,6 +265,34 @@ TEST_F(RecordingTest, SixteenThreadsAtOnceLoseNothing) {
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM scan_results;"), kThreads * kPerThread);
     EXPECT_EQ(raw.number("SELECT SUM(total) FROM scan_daily;"), kThreads * kPerThread);
     EXPECT_EQ(raw.number("SELECT COUNT(*) FROM latest_scan_results;"), 20);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace storagetest;
+using RecordingTest = StorageTest;
+
+// The end of the certificate an HTTPS probe read stays with the latest result, also
+// through probes that got none (the server down), and shows in the statistics.
+TEST_F(RecordingTest, CertificateEndIsKeptWithTheLatestResultUntilANewOneIsRead) {
+    EXPECT_EQ(db->latestCertificateEnd("web", "HTTPS"), std::nullopt) << "nothing recorded yet";
+    ScanResult first = result("web", "HTTPS", ProbeStatus::Available, 12, 1'700'000'000, Protocol::HTTPS, 443);
+    first.certificateExpiresAt = 1'700'864'000;
+    ASSERT_TRUE(db->saveScanResult(first));
+    EXPECT_EQ(db->latestCertificateEnd("web", "HTTPS"), 1'700'864'000);
+
+    ScanResult down = result("web", "HTTPS", ProbeStatus::Refused, -1, 1'700'000'060, Protocol::HTTPS, 443);
+    ASSERT_TRUE(db->saveScanResult(down));
+    EXPECT_EQ(db->latestCertificateEnd("web", "HTTPS"), 1'700'864'000);
+    EXPECT_EQ(db->serviceStats("web", "HTTPS", 0).certificateExpiresAt, 1'700'864'000);
+
+    ScanResult renewed = result("web", "HTTPS", ProbeStatus::Available, 9, 1'700'000'120, Protocol::HTTPS, 443);
+    renewed.certificateExpiresAt = kCertificateExpiryUnknown;
+    ASSERT_TRUE(db->saveScanResult(renewed));
+    EXPECT_EQ(db->latestCertificateEnd("web", "HTTPS"), kCertificateExpiryUnknown);
+    EXPECT_EQ(db->serviceStats("web", "TCP", 0).certificateExpiresAt, std::nullopt);
 }
 
 }  // namespace

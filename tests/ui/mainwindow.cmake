@@ -5,5 +5,6 @@ sw_add_test(NAME mainwindow_logic_tests
     ${CMAKE_CURRENT_LIST_DIR}/chart_geometry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/card_paging_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/result_texts_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/certificate_row_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/metric_card_layout_test.cpp
   LIBS skerrywatch_ui)

@@ -96,12 +96,17 @@ void NetworkSection::fillAdapterCard(const net::AdapterInfo& adapter) {
         adapterCard_->setRows({});
         return;
     }
-    adapterCard_->setValue(wxString::FromUTF8(adapter.ipv4Address), wxString::FromUTF8(net::adapterKindText(adapter.description)), false);
+    const std::string& shownAddress = !adapter.ipv4Address.empty() || adapter.ipv6Addresses.empty()
+                                          ? adapter.ipv4Address
+                                          : adapter.ipv6Addresses.front();
+    adapterCard_->setValue(wxString::FromUTF8(shownAddress), wxString::FromUTF8(net::adapterKindText(adapter.description)),
+                           false);
     std::vector<CardRow> rows{{tr("Adapter"), adapter.name}, {tr("MAC"), adapter.mac}};
     if (!adapter.subnetMask.empty()) rows.push_back({tr("Subnet mask"), adapter.subnetMask});
     if (!adapter.gateway.empty()) rows.push_back({tr("Gateway"), adapter.gateway});
     if (!adapter.dnsServers.empty()) rows.push_back({tr("DNS"), joined(adapter.dnsServers, ", ")});
     if (!adapter.linkSpeedText.empty()) rows.push_back({tr("Link speed"), adapter.linkSpeedText});
+    for (const std::string& address : adapter.ipv6Addresses) rows.push_back({tr("IPv6"), address});
     adapterCard_->setRows(rows);
 }
 

@@ -12,6 +12,7 @@
 #include "storage/scan_days.h"
 #include "ui/card_accent.h"
 #include "ui/card_page_view.h"
+#include "ui/certificate_row.h"
 #include "ui/metric_card.h"
 #include "ui/result_texts.h"
 #include "ui/target_selection.h"
@@ -62,6 +63,7 @@ void TargetView::clearCards() {
     serviceCards_.clear();
     cardIndexByService_.clear();
     historyByService_.clear();
+    certificateEnds_.clear();
 }
 
 void TargetView::showTarget(const Target& target) {
@@ -86,6 +88,8 @@ void TargetView::showTarget(const Target& target) {
         const std::vector<ScanResult> results =
             storedHistory(target.hostname, service.name, static_cast<int>(kHistoryLength));
         historyByService_[service.name] = historyFromResults(results);
+        if (service.protocol == Protocol::HTTPS && database_)
+            certificateEnds_[service.name] = database_->latestCertificateEnd(target.hostname, service.name);
         if (results.empty()) {
             refreshServiceCard(service, target, nullptr);
             continue;
@@ -141,6 +145,25 @@ void TargetView::updateServiceCard(std::size_t cardIndex, const std::string& ser
     series.accent = accentForPosition(cardIndex + 1);
     series.capacity = kHistoryLength;
     card->setSeries({series});
+    showCertificateRow(serviceName, *card);
+}
+
+void TargetView::showCertificateRow(const std::string& serviceName, MetricCard& card) {
+    const auto certificate = certificateEnds_.find(serviceName);
+    if (certificate == certificateEnds_.end()) return;
+    const std::optional<CardRow> row =
+        certificateRow(certificate->second, clock_.wallSeconds(), certificateWarningDays_);
+    card.setRows(row ? std::vector<CardRow>{*row} : std::vector<CardRow>{});
+}
+
+void TargetView::setCertificateWarningDays(int days) {
+    if (days == certificateWarningDays_) return;
+    certificateWarningDays_ = days;
+    for (const auto& [serviceName, cardIndex] : cardIndexByService_) {
+        if (cardIndex >= serviceCards_.size()) continue;
+        showCertificateRow(serviceName, *serviceCards_[cardIndex]);
+        serviceCards_[cardIndex]->Refresh();
+    }
 }
 
 void TargetView::refreshUptimeCard(bool force) {
@@ -185,6 +208,7 @@ void TargetView::showResults(const std::vector<ScanResult>& results) {
         const auto history = historyByService_.find(result.serviceName);
         if (history == historyByService_.end()) continue;
         appendHistory(history->second, historyValue(result));
+        if (result.certificateExpiresAt) certificateEnds_[result.serviceName] = result.certificateExpiresAt;
         const auto card = cardIndexByService_.find(result.serviceName);
         if (card == cardIndexByService_.end() || card->second >= serviceCards_.size()) continue;
         latestByCard[card->second] = &result;

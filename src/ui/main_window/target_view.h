@@ -51,6 +51,8 @@ public:
 
     void applyTheme();
     void relabel();
+    // From how many days before its end a certificate shows in the warning colour.
+    void setCertificateWarningDays(int days);
 
     CardPageView* cardPages() const { return cardPages_; }
     MetricCard* uptimeCard() const { return uptimeCard_; }
@@ -70,6 +72,8 @@ private:
     void refreshServiceCard(const Service& service, const Target& target, const ScanResult* result);
     void updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
                            const ScanResult* result);
+    // The certificate line of an HTTPS service's card; other cards keep no rows.
+    void showCertificateRow(const std::string& serviceName, MetricCard& card);
     // Before the cards of a target go: no popup may point at them afterwards.
     void forgetDetailCards();
 
@@ -86,6 +90,9 @@ private:
     std::map<std::string, std::vector<double>> historyByService_;
     // The latest result of each card, for drawing its value again in another language.
     std::map<std::size_t, ScanResult> latestByCard_;
+    // The end of the last certificate of each HTTPS service, as stored or just probed.
+    std::map<std::string, std::optional<std::int64_t>> certificateEnds_;
+    int certificateWarningDays_ = 0;
     ServiceDetailPopup* openDetailPopup_ = nullptr;
     MetricCard* openDetailCard_ = nullptr;
     std::size_t detailIndex_ = 0;

@@ -12,6 +12,7 @@
 #include "logging/logger.h"
 #include "storage/database_manager.h"
 #include "ui/card_accent.h"
+#include "ui/certificate_row.h"
 #include "ui/main_window/target_view.h"
 #include "ui/message_dialog.h"
 #include "ui/metric_card.h"
@@ -109,6 +110,9 @@ void TargetView::showDetailRange(DetailRange range) {
         const std::int64_t now = clock_.wallSeconds();
         for (const OutageRecord& outage : database_->serviceOutages(hostname, service->name, kDetailOutages))
             rows.push_back({tr("Outage"), outageSummary(outage, now)});
+        if (const std::optional<CardRow> certificate =
+                certificateRow(stats.certificateExpiresAt, now, certificateWarningDays_))
+            rows.push_back(*certificate);
         popup->setDetails(rows);
     } else {
         big->setUnavailable(range == DetailRange::Recent ? _("no checks recorded yet") : _("no checks in this range"));

@@ -1,0 +1,40 @@
+#include <gtest/gtest.h>
+
+#include "model/certificate_expiry.h"
+#include "ui/certificate_row.h"
+
+namespace {
+
+using ui::CardRow;
+
+constexpr std::int64_t kNow = 1'800'000'000;
+constexpr std::int64_t kDay = 86400;
+
+TEST(CertificateRow, DaysLeftInTheToneOfTheirNearness)
+{
+    const struct {
+        std::optional<std::int64_t> expiresAt;
+        int warningDays;
+        const char* value;
+        CardRow::Tone tone;
+    } cases[] = {
+        {kNow + 40 * kDay, 14, "40 days left", CardRow::Tone::Normal},
+        {kNow + 12 * kDay, 14, "12 days left", CardRow::Tone::Warning},
+        {kNow + 14 * kDay, 14, "14 days left", CardRow::Tone::Warning},
+        {kNow + 3 * kDay - 60, 0, "3 days left", CardRow::Tone::Normal},
+        {kNow + 600, 14, "1 day left", CardRow::Tone::Warning},
+        {kNow - 5 * kDay, 14, "expired", CardRow::Tone::Danger},
+        {kNow, 0, "expired", CardRow::Tone::Danger},
+        {kCertificateExpiryUnknown, 14, "no end date", CardRow::Tone::Normal},
+    };
+    for (const auto& entry : cases) {
+        const std::optional<CardRow> row = ui::certificateRow(entry.expiresAt, kNow, entry.warningDays);
+        ASSERT_TRUE(row) << entry.value;
+        EXPECT_EQ(row->label, "Certificate");
+        EXPECT_EQ(row->value, entry.value);
+        EXPECT_EQ(row->tone, entry.tone) << entry.value;
+    }
+    EXPECT_FALSE(ui::certificateRow(std::nullopt, kNow, 14)) << "no certificate seen yet";
+}
+
+}  // namespace
