@@ -35,11 +35,13 @@ int main(int argc, char** argv) {
     const Service web("Web", Protocol::TCP, 8080, false, 200);
     const Service api("HTTP API", Protocol::HTTP, 8080, false, 200);
     const Service postgres("PostgreSQL", Protocol::TCP, 5432, false, 200);
+    const Service https("HTTPS Probe", Protocol::HTTPS, 8443, false, 200);
     const std::vector<Target> targets = {
         loopbackTarget("127.0.0.2", "Front end", "web", {ping, web, api}),
         loopbackTarget("127.0.0.3", "Shop", "web", {ping, web}),
         loopbackTarget("127.0.0.4", "Primary database", "db", {ping, postgres}),
         loopbackTarget("127.0.0.5", "Replica", "db", {ping}),
+        loopbackTarget("0:0:0:0:0:0:0:1", "IPv6 loopback", "v6", {ping, web, https}),
     };
     for (const Target& target : targets) {
         if (!database.saveTarget(target)) return 1;
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
                 const double wave = std::sin(minute / (9.0 + 3 * s)) + 0.6 * std::sin(minute / (2.3 + t));
                 result.status = outage ? ProbeStatus::Timeout : ProbeStatus::Available;
                 result.latencyMs = outage ? -1 : static_cast<std::int64_t>(std::lround(14 + 6 * t + 4 * s + 5 * wave));
+                // A certificate with twelve days left, kept by the live probes that find no server.
+                if (service.protocol == Protocol::HTTPS) result.certificateExpiresAt = now + 12 * 86400 - 3600;
                 if (!database.saveScanResult(result)) return 1;
             }
         }
