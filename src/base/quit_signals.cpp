@@ -61,10 +61,14 @@ void QuitSignals::watch() {
         const bool received = ::poll(&wait, 1, kTickMs) > 0 && ::read(readEnd_, &byte, 1) == 1;
         const int signalNumber = received ? byte : 0;
         if (signalNumber > 0 && !firstAt) {
-            log(LogLevel::Info, "Signal %d received: quitting", signalNumber);
             firstAt = std::chrono::steady_clock::now();
             firstSignal = signalNumber;
-            askToQuit_();
+            // Logging and handing the request over may wait for a lock that a stuck
+            // thread holds; this thread keeps watching for a second signal and the time.
+            std::thread([ask = askToQuit_, signalNumber] {
+                log(LogLevel::Info, "Signal %d received: quitting", signalNumber);
+                ask();
+            }).detach();
         } else if (signalNumber > 0) {
             log(LogLevel::Warn, "Signal %d received again: ending at once", signalNumber);
             endNow_(signalNumber);

@@ -37,6 +37,11 @@ void endMonitorNow(const std::shared_ptr<DatabaseManager>& database, int signalN
     // when the close does not come back in time, the process ends without it.
     std::thread([signalNumber, patience] {
         std::this_thread::sleep_for(patience * 4);
+        // Even the log may be held by the stuck thread: the end does not wait for it.
+        std::thread([signalNumber, patience] {
+            std::this_thread::sleep_for(patience);
+            std::_Exit(128 + signalNumber);
+        }).detach();
         log(LogLevel::Warn, "The database could not be closed in time and is left to recover at the next start");
         std::_Exit(128 + signalNumber);
     }).detach();
