@@ -20,6 +20,7 @@ void MetricsState::recordResults(const std::vector<ScanResult>& results) {
         Latest& latest = latest_[serviceKey(result.hostname, result.protocol, result.port)];
         latest.status = result.status;
         latest.latencyMs = result.latencyMs;
+        if (result.certificateExpiresAt) latest.certificateExpiry = result.certificateExpiresAt;
         const auto index = static_cast<std::size_t>(result.status);
         if (index < latest.counts.size()) ++latest.counts[index];
     }
@@ -47,6 +48,7 @@ std::vector<ServiceFigures> MetricsState::figures(const std::vector<Target>& tar
                 figures.latestStatus = found->second.status;
                 figures.latestLatencyMs = found->second.latencyMs;
                 figures.probes = found->second.counts;
+                figures.certificateExpiry = found->second.certificateExpiry;
             }
             figures.outage = outages_.count({target.hostname, service.name}) > 0;
         }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -37,6 +38,8 @@ private:
         ProbeStatus status = ProbeStatus::Error;
         std::int64_t latencyMs = -1;
         std::array<std::uint64_t, 4> counts{};
+        // Kept across probes that got no certificate: an outage does not change it.
+        std::optional<std::int64_t> certificateExpiry;
     };
     static std::string serviceKey(const std::string& host, Protocol protocol, std::uint16_t port);
 

@@ -202,4 +202,29 @@ TEST(MetricsState, ServicesAreKnownByProtocolAndPortAndDisabledTargetsAreLeftOut
     EXPECT_FALSE(state.figures({target("a", {Service("SSH", Protocol::TCP, 22)})})[0].outage);
 }
 
+TEST(MetricsState, TheCertificateEndIsTheLatestOneSentAndOutlivesAProbeWithoutOne) {
+    MetricsState state;
+    const std::vector<Target> targets = {target("a", {Service("HTTPS", Protocol::HTTPS, 443), Service("SSH", Protocol::TCP, 22)})};
+    auto withCertificate = [](std::int64_t end) {
+        ScanResult r = result("a", "HTTPS", Protocol::HTTPS, 443, ProbeStatus::Available, 9);
+        r.certificateExpiresAt = end;
+        return r;
+    };
+    EXPECT_FALSE(state.figures(targets)[0].certificateExpiry.has_value());
+    state.recordResults({withCertificate(1'900'000'000), withCertificate(1'950'000'000),
+                         result("a", "SSH", Protocol::TCP, 22, ProbeStatus::Available, 1)});
+    auto figures = state.figures(targets);
+    EXPECT_EQ(figures[0].certificateExpiry, 1'950'000'000);
+    EXPECT_FALSE(figures[1].certificateExpiry.has_value());
+
+    // The server went away: the time-out carries no certificate, the last one sent still holds.
+    state.recordResults({result("a", "HTTPS", Protocol::HTTPS, 443, ProbeStatus::Timeout, -1)});
+    figures = state.figures(targets);
+    EXPECT_EQ(figures[0].certificateExpiry, 1'950'000'000);
+    const std::string text = buildExposition(figures, ProgramFigures{});
+    EXPECT_NE(text.find("skerrywatch_certificate_expiry_timestamp_seconds{host=\"a\",service=\"HTTPS\""),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("} 1950000000\n"), std::string::npos) << text;
+}
+
 }  // namespace
