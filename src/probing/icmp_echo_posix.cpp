@@ -71,18 +71,20 @@ void warnOnceThatIcmpIsNotAllowed()
 
 }  // namespace
 
-std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const SocketAddress& address, int timeoutMs)
+std::optional<IcmpEcho> openIcmpEcho(IcmpSocketKind kind, int family)
 {
-    const bool datagram = kind == IcmpSocketKind::Datagram;
-    const bool ipv6 = address.family() == AF_INET6;
-    const int protocol = ipv6 ? int{IPPROTO_ICMPV6} : int{IPPROTO_ICMP};
-    FileDescriptor socket = openSocket(address.family(), datagram ? SOCK_DGRAM : SOCK_RAW, protocol);
-    if (!socket.valid()) return std::nullopt;
-    if (datagram) {
+    IcmpEcho echo;
+    echo.datagram = kind == IcmpSocketKind::Datagram;
+    echo.ipv6 = family == AF_INET6;
+    const int protocol = echo.ipv6 ? int{IPPROTO_ICMPV6} : int{IPPROTO_ICMP};
+    echo.socket = openSocket(family, echo.datagram ? SOCK_DGRAM : SOCK_RAW, protocol);
+    if (!echo.socket.valid()) return std::nullopt;
+    const int fd = echo.socket.get();
+    if (echo.datagram) {
         const int on = 1;
-        if (ipv6) ::setsockopt(socket.get(), SOL_IPV6, IPV6_RECVERR, &on, sizeof on);
-        else ::setsockopt(socket.get(), SOL_IP, IP_RECVERR, &on, sizeof on);
-    } else if (ipv6) {
+        if (echo.ipv6) ::setsockopt(fd, SOL_IPV6, IPV6_RECVERR, &on, sizeof on);
+        else ::setsockopt(fd, SOL_IP, IP_RECVERR, &on, sizeof on);
+    } else if (echo.ipv6) {
         // A raw ICMPv6 socket sees every ICMPv6 message of the host, neighbour
         // discovery included; only echo replies and errors are worth waking for.
         icmp6_filter filter{};
@@ -90,58 +92,91 @@ std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const SocketAddress
         for (const int type : {ICMP6_ECHO_REPLY, ICMP6_DST_UNREACH, ICMP6_PACKET_TOO_BIG, ICMP6_TIME_EXCEEDED,
                                ICMP6_PARAM_PROB})
             ICMP6_FILTER_SETPASS(type, &filter);
-        ::setsockopt(socket.get(), IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof filter);
+        ::setsockopt(fd, IPPROTO_ICMPV6, ICMP6_FILTER, &filter, sizeof filter);
     }
 
     // The kernel picks and checks the identifier of a datagram socket itself.
-    const std::uint16_t identifier = datagram ? 0 : randomIdentifier();
-    const std::uint16_t sequence = nextSequence.fetch_add(1);
-    const std::vector<std::uint8_t> request =
-        ipv6 ? buildIcmpv6EchoRequest(identifier, sequence) : buildIcmpEchoRequest(identifier, sequence);
+    echo.identifier = echo.datagram ? 0 : randomIdentifier();
+    echo.sequence = nextSequence.fetch_add(1);
+    echo.request = echo.ipv6 ? buildIcmpv6EchoRequest(echo.identifier, echo.sequence)
+                             : buildIcmpEchoRequest(echo.identifier, echo.sequence);
+    return echo;
+}
 
+std::optional<ProbeResult> sendIcmpEchoRequest(const IcmpEcho& echo, const SocketAddress& address)
+{
+    if (::sendto(echo.socket.get(), echo.request.data(), echo.request.size(), 0, address.get(), address.length) >= 0)
+        return std::nullopt;
     ProbeResult result;
-    const std::int64_t t0 = monotonicMillis();
-    const Deadline deadline(t0 + std::max(timeoutMs, 0));
-    if (::sendto(socket.get(), request.data(), request.size(), 0, address.get(), address.length) < 0) {
-        result.status = classifyIcmpSendError(errno);
-        result.reason = std::string("the echo request could not be sent: ") + std::strerror(errno);
+    result.status = classifyIcmpSendError(errno);
+    result.reason = std::string("the echo request could not be sent: ") + std::strerror(errno);
+    return result;
+}
+
+std::optional<ProbeResult> readIcmpEchoAnswer(const IcmpEcho& echo, bool errorQueued, std::int64_t elapsedMs)
+{
+    ProbeResult result;
+    if (echo.datagram && errorQueued) {
+        result.status = classifyQueuedError(echo.socket.get(), echo.ipv6);
+        result.reason = "the echo request was answered with an ICMP error";
         return result;
     }
-
     std::array<std::uint8_t, kReceiveBufferBytes> buffer{};
     for (;;) {
-        const int events = waitForEvents(socket.get(), POLLIN, deadline.remainingMs());
-        if (events == 0) {
-            result.status = ProbeStatus::Timeout;
-            result.reason = "no echo reply within " + std::to_string(timeoutMs) + " ms";
-            return result;
-        }
-        if (events < 0) return result;
-        if (datagram && (events & POLLERR)) {
-            result.status = classifyQueuedError(socket.get(), ipv6);
-            result.reason = "the echo request was answered with an ICMP error";
-            return result;
-        }
-        const ssize_t received = ::recv(socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+        const ssize_t received = ::recv(echo.socket.get(), buffer.data(), buffer.size(), MSG_DONTWAIT);
         if (received < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) continue;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
             return result;
         }
         const auto length = static_cast<std::size_t>(received);
-        const std::optional<std::uint16_t> expected = datagram ? std::nullopt : std::optional(identifier);
-        const IcmpMatch match = ipv6       ? matchIcmpv6Message(buffer.data(), length, expected, sequence)
-                                : datagram ? matchIcmpMessage(buffer.data(), length, std::nullopt, sequence)
-                                           : matchIcmpPacket(buffer.data(), length, identifier, sequence);
+        const std::optional<std::uint16_t> expected = echo.datagram ? std::nullopt : std::optional(echo.identifier);
+        const IcmpMatch match = echo.ipv6       ? matchIcmpv6Message(buffer.data(), length, expected, echo.sequence)
+                                : echo.datagram ? matchIcmpMessage(buffer.data(), length, std::nullopt, echo.sequence)
+                                                : matchIcmpPacket(buffer.data(), length, echo.identifier, echo.sequence);
         if (match == IcmpMatch::EchoReply) {
             result.status = ProbeStatus::Available;
-            result.latencyMs = monotonicMillis() - t0;
+            result.latencyMs = elapsedMs;
             return result;
         }
         if (match == IcmpMatch::ErrorReply) {
             result.reason = "the echo request was answered with an ICMP error";
             return result;
         }
+        // Someone else's packet on a raw socket: read on.
     }
+}
+
+ProbeResult icmpEchoTimeout(int timeoutMs)
+{
+    return failedProbe("no echo reply within " + std::to_string(timeoutMs) + " ms", ProbeStatus::Timeout);
+}
+
+std::optional<ProbeResult> sendIcmpEcho(IcmpSocketKind kind, const SocketAddress& address, int timeoutMs)
+{
+    std::optional<IcmpEcho> echo = openIcmpEcho(kind, address.family());
+    if (!echo) return std::nullopt;
+    const std::int64_t t0 = monotonicMillis();
+    const Deadline deadline(t0 + std::max(timeoutMs, 0));
+    if (std::optional<ProbeResult> failed = sendIcmpEchoRequest(*echo, address)) return failed;
+    for (;;) {
+        const int events = waitForEvents(echo->socket.get(), POLLIN, deadline.remainingMs());
+        if (events == 0) return icmpEchoTimeout(timeoutMs);
+        if (events < 0) return ProbeResult{};
+        if (std::optional<ProbeResult> answer = readIcmpEchoAnswer(*echo, (events & POLLERR) != 0, monotonicMillis() - t0))
+            return answer;
+    }
+}
+
+ProbeResult icmpSocketsUnavailable(int error)
+{
+    if (error == EPERM || error == EACCES) {
+        warnOnceThatIcmpIsNotAllowed();
+    } else {
+        static std::atomic_flag logged = ATOMIC_FLAG_INIT;
+        logOnce(logged, LogLevel::Error, "Could not open an ICMP socket: %s", std::strerror(error));
+    }
+    return failedProbe(std::string("could not open an ICMP socket: ") + std::strerror(error));
 }
 
 ProbeResult probeIcmpEcho(const ProbeHost& host, int timeoutMs)
@@ -152,12 +187,5 @@ ProbeResult probeIcmpEcho(const ProbeHost& host, int timeoutMs)
     for (IcmpSocketKind kind : {IcmpSocketKind::Datagram, IcmpSocketKind::Raw}) {
         if (std::optional<ProbeResult> result = sendIcmpEcho(kind, *address, timeoutMs)) return *result;
     }
-    const int error = errno;
-    if (error == EPERM || error == EACCES) {
-        warnOnceThatIcmpIsNotAllowed();
-    } else {
-        static std::atomic_flag logged = ATOMIC_FLAG_INIT;
-        logOnce(logged, LogLevel::Error, "Could not open an ICMP socket: %s", std::strerror(error));
-    }
-    return failedProbe(std::string("could not open an ICMP socket: ") + std::strerror(error));
+    return icmpSocketsUnavailable(errno);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,14 @@ struct ProbeHost {
     AddressFamily family;
 };
 
+// One ICMP, TCP or UDP probe for `Sensor::startProbe`.
+struct ProbeTask {
+    Protocol protocol = Protocol::ICMP;
+    ProbeHost host;
+    std::uint16_t port = 0;
+    std::int32_t timeoutMs = 0;
+};
+
 // Probes one service of one host. Every operation blocks the calling thread for
 // about its time-out at most, never throws for network conditions, and may be
 // called from many threads at once on the same instance.
@@ -57,6 +66,15 @@ public:
                                   std::int32_t timeoutMs) = 0;
     virtual ProbeResult probeHttps(const ProbeHost& host, std::uint16_t port, std::int32_t expectedStatus,
                                    std::int32_t timeoutMs) = 0;
+
+    // Whether `startProbe` takes probes of this protocol.
+    virtual bool runsWithoutThread(Protocol) const { return false; }
+    // Starts a probe that waits for its answer without holding the calling thread
+    // (the host's name is still resolved on it) and returns at once; `done` gets the
+    // result exactly once, on another thread or, when the probe ends at once, on this
+    // one; for a probe cut short by `interruptProbes` before `interruptProbes` returns.
+    // False: not taken, `done` is not called; the blocking operation above runs it.
+    virtual bool startProbe(const ProbeTask&, std::function<void(ProbeResult)>) { return false; }
 
     // Cuts every probe in progress short and makes later ones end at once, until
     // `resumeProbes`. What a probe cut short returns means nothing; callers drop it.

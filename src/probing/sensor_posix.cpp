@@ -10,6 +10,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/open_file_limit.h"
 #include "logging/logger.h"
 #include "probing/icmp_echo_posix.h"
 #include "probing/probe_classification.h"
@@ -25,7 +26,8 @@ constexpr std::size_t kUdpReceiveBytes = 512;
 
 }  // namespace
 
-SensorPosix::SensorPosix(std::shared_ptr<const TlsClientContext> tls) : tls_(std::move(tls)) {}
+SensorPosix::SensorPosix(std::shared_ptr<const TlsClientContext> tls)
+    : tls_(std::move(tls)), loop_(std::make_unique<ProbeLoop>(probeLoopCap(openFileLimit()))) {}
 
 ProbeResult SensorPosix::probeIcmp(const ProbeHost& host, std::int32_t timeoutMs)
 {
@@ -97,9 +99,15 @@ ProbeResult SensorPosix::probeHttps(const ProbeHost& host, std::uint16_t port, s
     return probeHttpOverTls(tls_.get(), host, port, expectedStatus, timeoutMs);
 }
 
-void SensorPosix::interruptProbes() { interrupt_.raise(); }
+void SensorPosix::interruptProbes() {
+    interrupt_.raise();
+    loop_->interrupt();
+}
 
-void SensorPosix::resumeProbes() { interrupt_.lower(); }
+void SensorPosix::resumeProbes() {
+    interrupt_.lower();
+    loop_->resume();
+}
 
 std::unique_ptr<Sensor> createSensor(const std::string& extraCaFile)
 {

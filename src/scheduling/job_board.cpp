@@ -29,6 +29,12 @@ std::optional<ScanJob> JobBoard::take()
     return job;
 }
 
+const ScanJob* JobBoard::next() const
+{
+    if (ready_.empty()) return nullptr;
+    return &hosts_.at(ready_.begin()->second).queued.front().second;
+}
+
 void JobBoard::release(const std::string& host)
 {
     const auto found = hosts_.find(host);

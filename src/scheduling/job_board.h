@@ -24,6 +24,8 @@ public:
     std::optional<ScanJob> take();
     // Whether `take` would give a job.
     bool hasEligible() const { return !ready_.empty(); }
+    // The job `take` would give; null when none.
+    const ScanJob* next() const;
     std::size_t queued() const { return queued_; }
     // The probe running for `host` has ended.
     void release(const std::string& host);

@@ -191,7 +191,7 @@ void ScanScheduler::runPass() {
             log(LogLevel::Info, "Scan scheduler: scan pass starting (%zu probes)", count);
             if (sink_) sink_->passStarted();
         }
-        if (idleWorkers_ == 0 && board_.hasEligible()) addWorkerLocked(true);
+        if (idleWorkers_ == 0 && board_.hasEligible() && holdsAWorker(*board_.next())) addWorkerLocked(true);
     }
     jobCondition_.notify_all();
 }
@@ -208,15 +208,32 @@ void ScanScheduler::notePause(bool paused) {
 
 void ScanScheduler::workerLoop(bool extra) {
     while (std::optional<ScanJob> job = takeJob(extra)) {
-        ProbeResult probe = callSensor(sensor_.get(), *job);
-        if (stopRequested_) {
-            log(LogLevel::Info, "Scan probe: %s / %s cut short by stop", job->target->hostname.c_str(),
-                job->service.name.c_str());
-            return;
-        }
-        writer_.add(recordProbe(*job, std::move(probe)));
-        releaseHost(job->target->hostname);
+        if (startWithoutThread(*job)) continue;
+        finishProbe(*job, callSensor(sensor_.get(), *job));
+        if (stopRequested_) return;
     }
+}
+
+bool ScanScheduler::holdsAWorker(const ScanJob& job) const {
+    return !sensor_ || !sensor_->runsWithoutThread(job.service.protocol);
+}
+
+bool ScanScheduler::startWithoutThread(const ScanJob& job) {
+    if (holdsAWorker(job)) return false;
+    const Target& target = *job.target;
+    const ProbeTask request{job.service.protocol, ProbeHost(probedAddress(target), target.addressFamily),
+                               job.service.port, kProbeTimeoutMs};
+    return sensor_->startProbe(request, [this, job](ProbeResult probe) { finishProbe(job, std::move(probe)); });
+}
+
+void ScanScheduler::finishProbe(const ScanJob& job, ProbeResult probe) {
+    if (stopRequested_) {
+        log(LogLevel::Info, "Scan probe: %s / %s cut short by stop", job.target->hostname.c_str(),
+            job.service.name.c_str());
+        return;
+    }
+    writer_.add(recordProbe(job, std::move(probe)));
+    releaseHost(job.target->hostname);
 }
 
 std::optional<ScanJob> ScanScheduler::takeJob(bool extra) {
@@ -242,9 +259,10 @@ std::optional<ScanJob> ScanScheduler::takeJob(bool extra) {
     --idleWorkers_;
     if (stopRequested_) return std::nullopt;
     std::optional<ScanJob> job = board_.take();
-    // Every worker is inside a probe and jobs are left: those probes wait on hosts
-    // that do not answer, so another worker takes the next job.
-    if (idleWorkers_ == 0 && board_.hasEligible()) addWorkerLocked(true);
+    // Every worker is inside a web probe and a web probe is next: those probes wait
+    // on hosts that do not answer, so another worker takes it. A job handed to the
+    // probe loop keeps its worker only for a moment.
+    if (idleWorkers_ == 0 && board_.hasEligible() && holdsAWorker(*board_.next())) addWorkerLocked(true);
     return job;
 }
 

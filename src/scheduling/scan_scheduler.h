@@ -28,11 +28,13 @@ class ScanSink;
 class Sensor;
 class TargetRegistry;
 
-// Decides when each target is probed, runs the probes on a pool of workers, saves
-// every result and hands the results over in coalesced batches. One planning thread
-// runs a pass about once a second; at most one probe runs per host at a time. The
-// pool grows while every worker waits inside a probe and jobs are left, and its
-// extra workers leave again once idle; one writer records the results in batches.
+// Decides when each target is probed, runs the probes, saves every result and hands
+// the results over in coalesced batches. One planning thread runs a pass about once
+// a second; at most one probe runs per host at a time. A pool of workers takes the
+// jobs: ICMP, TCP and UDP probes go on to the sensor's event loop, which waits on
+// their sockets without a thread each; web probes run on the worker itself. The pool
+// grows while every worker waits inside a web probe and jobs are left, and its extra
+// workers leave again once idle; one writer records the results in batches.
 class ScanScheduler {
 public:
     // What tests replace; the program uses the defaults.
@@ -101,6 +103,11 @@ private:
     void planLoop();
     void runPass();
     void workerLoop(bool extra);
+    // Hands the job to the sensor's probe loop when it runs the job's protocol there;
+    // the loop then records the result. False: the job runs on this worker.
+    bool startWithoutThread(const ScanJob& job);
+    void finishProbe(const ScanJob& job, ProbeResult probe);
+    bool holdsAWorker(const ScanJob& job) const;
     std::optional<ScanJob> takeJob(bool extra);
     void addWorkerLocked(bool extra);
     void joinRetiredLocked();

@@ -3,12 +3,56 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+
+#include "network_namespaces.h"
 
 namespace probetest {
+
+std::string peerAddress(int index) {
+    const int value = 256 + 1 + index;
+    return "127.0." + std::to_string(value / 256) + "." + std::to_string(value % 256);
+}
+
+std::optional<std::string> ManyPeers::unavailableReason() { return NamespacePair::unavailableReason(); }
+
+void ManyPeers::run(int count, const std::function<bool(int)>& silent, const std::function<void()>& work) {
+    std::string failure;
+    std::thread inside([&] {
+        if (::unshare(CLONE_NEWNET) != 0) {
+            failure = std::string("unshare: ") + std::strerror(errno);
+            return;
+        }
+        std::string rules = "table ip many_peers {\n  chain input {\n    type filter hook input priority 0;\n";
+        std::string set;
+        for (int i = 0; i < count; ++i)
+            if (silent(i)) set += (set.empty() ? "" : ", ") + peerAddress(i);
+        if (!set.empty()) rules += "    ip daddr { " + set + " } drop\n";
+        rules += "  }\n}\n";
+        const std::filesystem::path file =
+            std::filesystem::temp_directory_path() / ("many-peers-" + std::to_string(::getpid()) + ".nft");
+        std::ofstream(file) << rules;
+        // Children inherit this thread's namespace.
+        const bool ok = runProgram({"/bin/sh", "-c", "ip link set lo up && nft -f " + file.string()});
+        std::filesystem::remove(file);
+        if (!ok) {
+            failure = "the namespace's loopback or rules could not be set up";
+            return;
+        }
+        work();
+    });
+    inside.join();
+    if (!failure.empty()) throw std::runtime_error(failure);
+}
 
 WildcardUdpResponder::WildcardUdpResponder(std::uint16_t port) {
     fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
