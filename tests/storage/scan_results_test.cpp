@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <thread>
 
@@ -184,27 +188,84 @@ std::vector<ScanResult> batchOf(int round) {
 // starts with a 32-byte header.
 constexpr std::uintmax_t kFrame = 1024 + 24;
 
-// The log is copied back once it holds 256 pages, so it never grows past those and
-// the batch that crossed the mark, and it does reach the mark: copied back after
-// every batch it would cost a checkpoint a commit.
-TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAtTwoHundredAndFiftySixPages) {
-    const auto walSize = [this] { return std::filesystem::file_size(path().string() + "-wal"); };
+// The largest the log grew over 60 batches of 100, and the most frames one batch
+// wrote into an empty log afterwards (a batch writes more pages as the history grows;
+// the last ones are the largest).
+struct LogGrowth {
     std::uintmax_t largest = 0;
-    for (int round = 0; round < 60; ++round) {
-        ASSERT_EQ(db->saveScanResults(batchOf(round)), 100u);
-        largest = std::max(largest, walSize());
-    }
-    // A batch writes more pages as the history grows; the last ones are the largest.
     std::uintmax_t batchFrames = 0;
-    for (int round = 60; round < 63; ++round) {
-        RawDatabase(path()).exec("PRAGMA wal_checkpoint(TRUNCATE);");
-        ASSERT_EQ(walSize(), 0u);
-        ASSERT_EQ(db->saveScanResults(batchOf(round)), 100u);
-        batchFrames = std::max(batchFrames, (walSize() - 32) / kFrame);
+};
+LogGrowth logGrowthOverSixtyBatches(DatabaseManager& db, const std::filesystem::path& path) {
+    const auto walSize = [&] { return std::filesystem::file_size(path.string() + "-wal"); };
+    LogGrowth growth;
+    for (int round = 0; round < 60; ++round) {
+        EXPECT_EQ(db.saveScanResults(batchOf(round)), 100u);
+        growth.largest = std::max(growth.largest, walSize());
     }
-    ASSERT_GT(batchFrames, 0u);
-    EXPECT_LE(largest, 32 + (256 + batchFrames) * kFrame) << batchFrames << " frames a batch";
-    EXPECT_GE(largest, 32 + 256 * kFrame) << batchFrames << " frames a batch";
+    for (int round = 60; round < 63; ++round) {
+        RawDatabase(path).exec("PRAGMA wal_checkpoint(TRUNCATE);");
+        EXPECT_EQ(walSize(), 0u);
+        EXPECT_EQ(db.saveScanResults(batchOf(round)), 100u);
+        growth.batchFrames = std::max(growth.batchFrames, (walSize() - 32) / kFrame);
+    }
+    return growth;
+}
+
+// The log never grows past 256 pages and the batch that crossed the mark, and it does
+// reach the mark: copied back after every batch it would cost a checkpoint a commit.
+void expectCopiedBackAtTheMark(const LogGrowth& growth) {
+    ASSERT_GT(growth.batchFrames, 0u);
+    EXPECT_LE(growth.largest, 32 + (256 + growth.batchFrames) * kFrame) << growth.batchFrames << " frames a batch";
+    EXPECT_GE(growth.largest, 32 + 256 * kFrame) << growth.batchFrames << " frames a batch";
+}
+
+// The log is copied back once it holds 256 pages.
+TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAtTwoHundredAndFiftySixPages) {
+    expectCopiedBackAtTheMark(logGrowthOverSixtyBatches(*db, path()));
+}
+
+// Holds every file descriptor the process may still open but `spare`, until it ends.
+class DescriptorsTaken {
+public:
+    explicit DescriptorsTaken(int spare) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 4096);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
+        for (; spare > 0 && !taken_.empty(); --spare) {
+            ::close(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~DescriptorsTaken() {
+        for (int fd : taken_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    DescriptorsTaken(const DescriptorsTaken&) = delete;
+    DescriptorsTaken& operator=(const DescriptorsTaken&) = delete;
+
+private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+};
+
+// With just the descriptors the recording connection needs, the checkpoint connection
+// cannot open. Recording goes on, that is said once, and SQLite's own checkpoint takes
+// over at the same 256 pages (at its default of 1000 the log would grow to about 1200).
+TEST_F(RecordingTest, WithoutItsCheckpointConnectionTheLogIsStillCopiedBackAtTwoHundredAndFiftySixPages) {
+    db->close();
+    int spare = 0;
+    for (; spare < 32; ++spare) {
+        DescriptorsTaken taken(spare);
+        if (db->open(path().string())) break;
+    }
+    ASSERT_TRUE(db->isOpen()) << "the database did not open with up to 32 descriptors";
+    EXPECT_EQ(logs().count("Database checkpoints run on the main connection"), 1u) << spare << " descriptors";
+
+    expectCopiedBackAtTheMark(logGrowthOverSixtyBatches(*db, path()));
+    EXPECT_EQ(RawDatabase(path()).number("SELECT COUNT(*) FROM scan_results;"), 6300);
+    EXPECT_EQ(logs().count("Database checkpoints run on the main connection"), 1u);
 }
 
 // A reader in the middle of a transaction keeps the log from being copied back past

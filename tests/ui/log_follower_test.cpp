@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/program_runner.h"
+#include "support/small_disk.h"
 #include "ui/log_follower.h"
 
 namespace {
@@ -143,6 +144,34 @@ TEST_F(LogFollowerTest, TheUnfinishedLastLineOfARotatedFileIsKept) {
     std::filesystem::rename(path(), path() + ".1");
     append("first of the new\n");
     EXPECT_EQ(follower.poll(), (std::vector<std::string>{"cut short\n", "first of the new\n"}));
+}
+
+// Inode numbers are only unique on one file system: a file system mounted over the
+// log's folder whose new log got the old one's number still holds another file.
+TEST_F(LogFollowerTest, AFileWithTheSameInodeNumberOnAnotherFileSystemIsANewFile) {
+    const auto logs = folder.path() / "logs";
+    std::filesystem::create_directory(logs);
+    const std::string log = (logs / "skerrywatch.log").string();
+    testsupport::PrivateTmpfs first(logs, "1m");
+    if (!first.mounted()) GTEST_SKIP() << "no private tmpfs here: " << first.refusal();
+    append(numbered(0, 3), log);
+    struct stat old {};
+    ASSERT_EQ(::stat(log.c_str(), &old), 0);
+    ui::LogFollower follower(log, kNotice);
+    EXPECT_EQ(follower.readTail(), (std::vector<std::string>{"line 0\n", "line 1\n", "line 2\n"}));
+    append("last of the old\n", log);
+
+    testsupport::PrivateTmpfs second(logs, "1m");
+    ASSERT_TRUE(second.mounted()) << second.refusal();
+    append("first of the new\n", log);
+    struct stat now {};
+    ASSERT_EQ(::stat(log.c_str(), &now), 0);
+    ASSERT_NE(now.st_dev, old.st_dev);
+    if (now.st_ino != old.st_ino)
+        GTEST_SKIP() << "this kernel numbers tmpfs files across mounts (" << old.st_ino << ", " << now.st_ino << ")";
+    EXPECT_EQ(follower.poll(), (std::vector<std::string>{"last of the old\n", "first of the new\n"}));
+    append("second of the new\n", log);
+    EXPECT_EQ(follower.poll(), (std::vector<std::string>{"second of the new\n"}));
 }
 
 TEST_F(LogFollowerTest, AFileThatAppearsLaterIsReadFromItsStart) {
