@@ -47,12 +47,14 @@ inline constexpr int kGaugeSegments = 28;
 double gaugeSegmentLength(double length, double scale);
 int litGaugeSegments(double fraction);
 
+inline constexpr int kLargestValuePoints = 20;
+
 // The largest point size from 20 down to 11 at which the value fits `available`
 // pixels; `widthAt` measures the value at a point size.
 template <typename Measure>
 int fittingValuePointSize(bool valueEmpty, double available, Measure widthAt) {
-    if (valueEmpty || available <= 0) return 20;
-    for (int points = 20; points > 11; --points) {
+    if (valueEmpty || available <= 0) return kLargestValuePoints;
+    for (int points = kLargestValuePoints; points > 11; --points) {
         if (widthAt(points) <= available) return points;
     }
     return 11;

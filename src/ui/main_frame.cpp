@@ -131,6 +131,16 @@ void MainFrame::buildContent(net::AdapterSource adapterSource) {
     contentPanel_->SetSizer(column);
 }
 
+void MainFrame::fitMinSize() {
+    const wxSize fitting = GetSizer()->GetMinSize();
+    SetMinSize(ClientToWindowSize(fitting));
+    const wxSize client = GetClientSize();
+    if (client.x < fitting.x || client.y < fitting.y)
+        SetClientSize(wxSize(std::max(client.x, fitting.x), std::max(client.y, fitting.y)));
+    Layout();
+    contentPanel_->Layout();
+}
+
 void MainFrame::fitInitialSize() {
     const wxSize fitting = GetSizer()->GetMinSize();
     SetMinSize(ClientToWindowSize(fitting));
@@ -146,6 +156,7 @@ void MainFrame::wireSections() {
     sidebar_->setOnOpenSettings([this] { openSettings(); });
     sidebar_->setOnAppearanceChanged([this] { applyAppearance(); });
     sidebar_->setOnPageCards([this](int direction) { targetView_->pageCards(direction); });
+    network_->setOnHeightChanged([this] { fitMinSize(); });
     const auto scanNow = [this] {
         if (scheduler_) scheduler_->scanNow();
     };

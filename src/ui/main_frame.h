@@ -80,6 +80,8 @@ public:
 private:
     void buildContent(net::AdapterSource adapterSource);
     void fitInitialSize();
+    // The least size follows what the content needs now; a smaller window grows to it.
+    void fitMinSize();
     void wireSections();
     int alarmTrayState() const;
     void onScanResults(wxCommandEvent& event);

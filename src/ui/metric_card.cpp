@@ -166,38 +166,23 @@ void MetricCard::paintBack(wxGraphicsContext& gc, double s) {
     gc.DrawText(title_, 12 * s + (w - tw) / 2, 12 * s + (h - th) / 2);
 }
 
-void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
-    const appearance::Theme& theme = appearance::themeForPainting();
+MetricCardMeasures MetricCard::measureFront(wxGraphicsContext& gc, double s, const wxFont& valueFont,
+                                            const std::vector<CardRow>& rows, double& labelWidth) const {
     const wxSize size = GetClientSize();
-    const wxColour frame = appearance::EffectiveAccent(accentVariant_);
-
-    const wxFont titleFont = appearance::headlineFont(8, 700);
-    const wxFont smallFont = uiFont(8);
     MetricCardMeasures m;
     m.width = size.x;
     m.height = size.y;
     m.scale = s;
     m.boldBorders = appearance::boldBorders();
     double tw = 0;
-    gc.SetFont(titleFont, frame);
+    gc.SetFont(appearance::headlineFont(8, 700), *wxBLACK);
     gc.GetTextExtent(title_.IsEmpty() ? wxString("X") : title_, &tw, &m.titleHeight);
-
-    const double valueRoom = size.x - 52 * s;
-    const int valuePoints = fittingValuePointSize(valueText_.IsEmpty(), valueRoom, [&](int points) {
-        double width = 0, height = 0;
-        gc.SetFont(appearance::headlineFont(points, 700), frame);
-        gc.GetTextExtent(valueText_, &width, &height);
-        return width;
-    });
-    const wxFont valueFont = appearance::headlineFont(valuePoints, 700);
-    gc.SetFont(valueFont, frame);
+    gc.SetFont(valueFont, *wxBLACK);
     gc.GetTextExtent(valueText_.IsEmpty() ? wxString("0") : valueText_, &tw, &m.valueHeight);
-    gc.SetFont(smallFont, theme.MutedText());
+    gc.SetFont(uiFont(8), *wxBLACK);
     gc.GetTextExtent(subtitle_.IsEmpty() ? wxString("X") : subtitle_, &tw, &m.subtitleHeight);
-    std::vector<CardRow> allRows = rows_;
-    allRows.insert(allRows.end(), optionalRows_.begin(), optionalRows_.end());
-    double labelWidth = 0;
-    for (const CardRow& row : allRows) {
+    labelWidth = 0;
+    for (const CardRow& row : rows) {
         double lw = 0, lh = 0, vw = 0, vh = 0;
         gc.GetTextExtent(wxString::FromUTF8(row.label), &lw, &lh);
         gc.GetTextExtent(wxString::FromUTF8(row.value), &vw, &vh);
@@ -207,6 +192,37 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
     m.hasGauge = hasGauge_;
     m.verticalGauge = gaugeOrientation_ == kVerticalGauge;
     m.hasSeries = !series_.empty();
+    return m;
+}
+
+int MetricCard::heightForRows() const {
+    const std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create());
+    if (!gc) return GetMinSize().y;
+    double labelWidth = 0;
+    // The value at its largest size, so that no width the card gets later leaves a row out.
+    return metricCardHeightForRows(measureFront(*gc, appearance::dipScale(this),
+                                                appearance::headlineFont(kLargestValuePoints, 700), rows_, labelWidth));
+}
+
+void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
+    const appearance::Theme& theme = appearance::themeForPainting();
+    const wxSize size = GetClientSize();
+    const wxColour frame = appearance::EffectiveAccent(accentVariant_);
+
+    const wxFont titleFont = appearance::headlineFont(8, 700);
+    const wxFont smallFont = uiFont(8);
+    const double valueRoom = size.x - 52 * s;
+    const int valuePoints = fittingValuePointSize(valueText_.IsEmpty(), valueRoom, [&](int points) {
+        double width = 0, height = 0;
+        gc.SetFont(appearance::headlineFont(points, 700), frame);
+        gc.GetTextExtent(valueText_, &width, &height);
+        return width;
+    });
+    const wxFont valueFont = appearance::headlineFont(valuePoints, 700);
+    std::vector<CardRow> allRows = rows_;
+    allRows.insert(allRows.end(), optionalRows_.begin(), optionalRows_.end());
+    double labelWidth = 0;
+    const MetricCardMeasures m = measureFront(gc, s, valueFont, allRows, labelWidth);
     const MetricCardLayout l = layoutMetricCard(m);
     rowsShown_ = std::min(l.rowTops.size(), rows_.size());
     optionalRowsShown_ = l.rowTops.size() - rowsShown_;

@@ -13,6 +13,8 @@ class wxGraphicsContext;
 
 namespace ui {
 
+struct MetricCardMeasures;
+
 // The owner-drawn tile of the main window: a title, a large value, a subtitle,
 // optional label/value rows, an optional segmented gauge and an optional chart with
 // outage bands. It can flip to a plain back face.
@@ -53,6 +55,9 @@ public:
     const std::vector<CardRow>& rows() const { return rows_; }
     // How many rows the last paint had room for.
     std::size_t rowsShown() const { return rowsShown_; }
+    // The height (physical pixels) at which the front face has room for every row of
+    // setRows, at any width.
+    int heightForRows() const;
     const std::vector<ChartSeries>& series() const { return series_; }
     bool hasGauge() const { return hasGauge_; }
     double gaugeFraction() const { return gaugeFraction_; }
@@ -66,6 +71,10 @@ private:
     void onLeftUp(wxMouseEvent& event);
     void startFlip(double target);
     void paintFront(wxGraphicsContext& gc, double s);
+    // The front face's texts measured, with the value in `valueFont`; `labelWidth`
+    // gets the widest label of `rows`.
+    MetricCardMeasures measureFront(wxGraphicsContext& gc, double s, const wxFont& valueFont,
+                                           const std::vector<CardRow>& rows, double& labelWidth) const;
     void paintBack(wxGraphicsContext& gc, double s);
     void paintChart(wxGraphicsContext& gc, double s, double x0, double y0, double w, double h);
     // The parts of a chart over real time, drawn under and beside its lines.

@@ -1,15 +1,46 @@
 #include "ui/metric_card_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
+
+namespace {
+
+constexpr double kRowGap = 6;
+
+double borderWidth(const MetricCardMeasures& m) { return m.boldBorders ? 2 * m.scale : m.scale; }
+
+bool hasHorizontalGauge(const MetricCardMeasures& m) { return m.hasGauge && !m.verticalGauge; }
+
+// Below the last row: room for a horizontal gauge, or the frame's bottom edge.
+double spaceBelowRows(const MetricCardMeasures& m) {
+    return hasHorizontalGauge(m) ? 48 * m.scale : 12 * m.scale + borderWidth(m);
+}
+
+double rowsStartOf(const MetricCardMeasures& m) {
+    const double s = m.scale;
+    return 26 * s + m.titleHeight + 6 * s + m.valueHeight + 4 * s + m.subtitleHeight + 6 * s;
+}
+
+}  // namespace
+
+int metricCardHeightForRows(const MetricCardMeasures& m) {
+    double y = rowsStartOf(m);
+    double rowsEnd = y;
+    for (double rowHeight : m.rowHeights) {
+        rowsEnd = y + rowHeight;
+        y += rowHeight + kRowGap * m.scale;
+    }
+    return static_cast<int>(std::ceil(rowsEnd + spaceBelowRows(m)));
+}
 
 MetricCardLayout layoutMetricCard(const MetricCardMeasures& m) {
     MetricCardLayout l;
     const double s = m.scale;
     const double w = m.width;
     const double h = m.height;
-    l.border = m.boldBorders ? 2 * s : s;
+    l.border = borderWidth(m);
     const double u = l.border;
     l.frame = {12 * s + u / 2, 12 * s + u / 2, w - 24 * s - u, h - 24 * s - u};
     l.textLeft = 26 * s;
@@ -19,16 +50,17 @@ MetricCardLayout layoutMetricCard(const MetricCardMeasures& m) {
     l.subtitleTop = l.valueTop + m.valueHeight + 4 * s;
     const double subtitleBottom = l.subtitleTop + m.subtitleHeight;
 
-    const bool horizontalGauge = m.hasGauge && !m.verticalGauge;
-    const double rowsStart = subtitleBottom + 6 * s;
-    const double rowsLimit = horizontalGauge ? h - 48 * s : h - 12 * s - u;
+    const bool horizontalGauge = hasHorizontalGauge(m);
+    const double rowsStart = rowsStartOf(m);
+    const double rowsLimit = h - spaceBelowRows(m);
     double y = rowsStart;
     l.rowsEnd = rowsStart;
     for (double rowHeight : m.rowHeights) {
-        if (y + rowHeight > rowsLimit) break;
+        // The tolerance keeps a row in a card made just tall enough for it.
+        if (y + rowHeight > rowsLimit + 1e-6) break;
         l.rowTops.push_back(y);
         l.rowsEnd = y + rowHeight;
-        y += rowHeight + 6 * s;
+        y += rowHeight + kRowGap * s;
     }
 
     const double contentBottom = horizontalGauge ? h - 48 * s : h - 26 * s;

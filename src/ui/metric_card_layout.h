@@ -45,4 +45,8 @@ struct MetricCardLayout {
 
 MetricCardLayout layoutMetricCard(const MetricCardMeasures& m);
 
+// The least height (physical pixels) at which layoutMetricCard has room for every row
+// of `m`; its own height is not used.
+int metricCardHeightForRows(const MetricCardMeasures& m);
+
 }  // namespace ui

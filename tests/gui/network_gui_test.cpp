@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
+#include <wx/sizer.h>
+#include "ui/main_window/target_view.h"
 #include <wx/stattext.h>
 #include <wx/uiaction.h>
 
@@ -242,6 +244,60 @@ TEST_F(NetworkSection, NoAdapterShowsThePlaceholderOnBothCardsUntilOneReturns)
     frame->network().refreshAdapters();
     EXPECT_EQ(frame->network().adapterCard()->valueText(), "10.0.0.2");
     EXPECT_EQ(frame->network().trafficCard()->valueText(), "0.0 KB/s");
+}
+
+// The card drawn as it is now, and whether every row of it had room.
+bool everyRowDrawn(ui::MetricCard& card)
+{
+    card.Refresh();
+    card.Update();
+    return card.rowsShown() == card.rows().size();
+}
+
+// The adapter's rows come first; each IPv6 address follows as a row of its own, global
+// ones before link-local ones, and every row is drawn, also in the smallest window.
+TEST_F(NetworkSection, Ipv6AddressesAreRowsOfTheirOwnAndAllAreDrawnInTheSmallestWindow)
+{
+    AdapterTree::write(tree.interfaceFolder("eth0") / "speed", "1000");
+    tree.addIpv6("eth0", 2, AdapterTree::kActive, "fe80::5054:ff:fe12:3456");
+    tree.addIpv6("eth0", 2, AdapterTree::kActive, "2001:db8:77::20");
+    openFrame();
+    const wxSize smallest = frame->GetMinSize();
+    frame->SetSize(smallest);
+    pump(200);
+    ui::MetricCard& card = *frame->network().adapterCard();
+    ASSERT_EQ(frame->network().adapters()[0].name, "eth0");
+    EXPECT_EQ(rowLabels(card), (std::vector<std::string>{"Adapter", "MAC", "Subnet mask", "Gateway", "DNS",
+                                                         "Link speed", "IPv6", "IPv6"}));
+    ASSERT_EQ(card.rows().size(), 8u);
+    EXPECT_EQ(card.rows()[6].value, "2001:db8:77::20");
+    EXPECT_EQ(card.rows()[7].value, "fe80::5054:ff:fe12:3456");
+    EXPECT_TRUE(everyRowDrawn(card)) << card.rowsShown() << " of " << card.rows().size() << " rows drawn";
+    EXPECT_EQ(frame->GetSize(), smallest) << "two addresses fit in the smallest window as it is";
+}
+
+// Addresses beyond what the window has room for make it taller, never the cards
+// above lower than they need; once they go, the card takes its usual height again.
+TEST_F(NetworkSection, ManyIpv6AddressesMakeTheSmallestWindowTallerInsteadOfBeingCutOff)
+{
+    openFrame();
+    frame->SetSize(frame->GetMinSize());
+    pump(200);
+    ui::MetricCard& card = *frame->network().adapterCard();
+    const int usualHeight = card.GetSize().y;
+    for (int i = 1; i <= 6; ++i) tree.addIpv6("eth0", 2, AdapterTree::kActive, "2001:db8:77::" + std::to_string(i));
+    frame->network().refreshAdapters();
+    pump(200);
+    ASSERT_EQ(card.rows().size(), 11u);
+    EXPECT_TRUE(everyRowDrawn(card)) << card.rowsShown() << " of " << card.rows().size() << " rows drawn";
+    const ui::TargetView& cards = frame->targetView();
+    EXPECT_GE(cards.GetSize().y, cards.GetBestSize().y) << "the target's cards keep their room";
+    EXPECT_GE(frame->GetClientSize().y, frame->GetSizer()->GetMinSize().y);
+
+    std::erase_if(tree.addresses, [](const net::InterfaceAddress& entry) { return entry.family == AF_INET6; });
+    frame->network().refreshAdapters();
+    pump(200);
+    EXPECT_EQ(card.GetSize().y, usualHeight);
 }
 
 // A language picked while no adapter is present reaches the placeholder of both cards.

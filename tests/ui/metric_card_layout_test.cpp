@@ -78,6 +78,36 @@ TEST(MetricCardLayout, ScalesWithTheDisplay) {
     EXPECT_DOUBLE_EQ(l.valueMaxWidth, 568 - 104);
 }
 
+// The height for the rows is the least at which layoutMetricCard keeps every one,
+// for each way the card ends below them and at a fractional scale.
+TEST(MetricCardLayout, HeightForRowsIsTheLeastThatKeepsEveryRow) {
+    struct Case {
+        const char* name;
+        bool hasGauge;
+        bool verticalGauge;
+        double scale;
+        bool boldBorders;
+    };
+    for (const Case& c : {Case{"no gauge", false, false, 1, true}, Case{"horizontal gauge", true, false, 1, false},
+                          Case{"vertical gauge", true, true, 1.25, true}, Case{"no gauge, scaled", false, false, 1.5, false}}) {
+        auto m = card(252, 0);
+        m.hasSeries = false;
+        m.hasGauge = c.hasGauge;
+        m.verticalGauge = c.verticalGauge;
+        m.scale = c.scale;
+        m.boldBorders = c.boldBorders;
+        m.rowHeights = {13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4};
+        m.height = ui::metricCardHeightForRows(m);
+        EXPECT_EQ(ui::layoutMetricCard(m).rowTops.size(), m.rowHeights.size()) << c.name;
+        m.height -= 1;
+        EXPECT_EQ(ui::layoutMetricCard(m).rowTops.size(), m.rowHeights.size() - 1) << c.name << ": one pixel less";
+    }
+    // 96 + 2 rows of 12 with a gap of 6 and the frame's 12 + 2 below.
+    auto two = card(284, 0);
+    two.rowHeights = {12, 12};
+    EXPECT_EQ(ui::metricCardHeightForRows(two), 96 + 30 + 14);
+}
+
 TEST(SeriesColours, RepeatedAccentsGetAnotherShade) {
     const wxColour blue(47, 128, 237);
     const wxColour green(31, 170, 89);

@@ -18,6 +18,8 @@
 namespace ui {
 namespace {
 
+constexpr double kCardHeight = 250;
+
 std::string joined(const std::vector<std::string>& parts, const std::string& separator) {
     std::string text;
     for (const std::string& part : parts) text += (text.empty() ? "" : separator) + part;
@@ -35,9 +37,9 @@ NetworkSection::NetworkSection(wxWindow* parent, std::shared_ptr<AppConfig> conf
     const auto d = [this](double length) { return static_cast<int>(appearance::dip(this, length)); };
     trafficCard_ = new MetricCard(this, _("NETWORK INTERFACE"), 0);
     adapterCard_ = new MetricCard(this, _("INTERFACE"), 2);
-    trafficCard_->SetMinSize(wxSize(trafficCard_->GetMinSize().x, d(250)));
+    trafficCard_->SetMinSize(wxSize(trafficCard_->GetMinSize().x, d(kCardHeight)));
     // Narrower than a service card, so that both fit beside each other in a small window.
-    adapterCard_->SetMinSize(wxSize(d(200), d(250)));
+    adapterCard_->SetMinSize(wxSize(d(200), d(kCardHeight)));
     adapterPrevButton_ = new PagerArrowButton(this, wxLEFT);
     adapterNextButton_ = new PagerArrowButton(this, wxRIGHT);
     adapterIndicator_ = new PageIndicator(this);
@@ -94,6 +96,7 @@ void NetworkSection::fillAdapterCard(const net::AdapterInfo& adapter) {
         adapterCard_->setUnavailable(wxString::FromUTF8(net::noActiveAdapterText()));
         // The rows of the adapter shown before would describe nothing.
         adapterCard_->setRows({});
+        fitAdapterCardHeight();
         return;
     }
     const std::string& shownAddress = !adapter.ipv4Address.empty() || adapter.ipv6Addresses.empty()
@@ -108,6 +111,16 @@ void NetworkSection::fillAdapterCard(const net::AdapterInfo& adapter) {
     if (!adapter.linkSpeedText.empty()) rows.push_back({tr("Link speed"), adapter.linkSpeedText});
     for (const std::string& address : adapter.ipv6Addresses) rows.push_back({tr("IPv6"), address});
     adapterCard_->setRows(rows);
+    fitAdapterCardHeight();
+}
+
+void NetworkSection::fitAdapterCardHeight() {
+    const wxSize least = adapterCard_->GetMinSize();
+    const int height =
+        std::max(static_cast<int>(appearance::dip(this, kCardHeight)), adapterCard_->heightForRows());
+    if (height == least.y) return;
+    adapterCard_->SetMinSize(wxSize(least.x, height));
+    if (onHeightChanged_) onHeightChanged_();
 }
 
 void NetworkSection::updateAdapterPager() {

@@ -3,6 +3,7 @@
 #include <wx/panel.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
 
     void applyTheme();
     void relabel();
+    // Called when the adapter card's rows changed the height the section needs.
+    void setOnHeightChanged(std::function<void()> handler) { onHeightChanged_ = std::move(handler); }
 
     MetricCard* trafficCard() const { return trafficCard_; }
     MetricCard* adapterCard() const { return adapterCard_; }
@@ -51,6 +54,9 @@ private:
     void initAdapters();
     std::unique_ptr<TrafficMonitor> startMonitor(const net::AdapterInfo& adapter);
     void fillAdapterCard(const net::AdapterInfo& adapter);
+    // Makes the adapter card tall enough for all its rows (never lower than the
+    // traffic card).
+    void fitAdapterCardHeight();
     void updateAdapterPager();
     void showNoAdapter();
 
@@ -65,6 +71,7 @@ private:
     std::vector<net::AdapterInfo> adapters_;
     std::vector<std::unique_ptr<TrafficMonitor>> trafficMonitors_;
     std::size_t selectedAdapter_ = 0;
+    std::function<void()> onHeightChanged_;
     wxTimer adapterTimer_{this, kAdapterTimerId};
 };
 

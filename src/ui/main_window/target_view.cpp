@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "i18n/translate.h"
 #include "logging/logger.h"
+#include "model/host_address.h"
 #include "storage/database_manager.h"
 #include "storage/scan_days.h"
 #include "ui/card_accent.h"
@@ -138,22 +139,24 @@ void TargetView::updateServiceCard(std::size_t cardIndex, const std::string& ser
     MetricCard* card = serviceCards_[cardIndex];
     if (result) latestByCard_[cardIndex] = *result;
     card->setValue(fromUtf8(statusText(result)), subtitle, result && result->status != ProbeStatus::Available);
-    card->setRows(reasonRows(result));
     ChartSeries series;
     const auto history = historyByService_.find(serviceName);
     if (history != historyByService_.end()) series.values = history->second;
     series.accent = accentForPosition(cardIndex + 1);
     series.capacity = kHistoryLength;
     card->setSeries({series});
-    showCertificateRow(serviceName, *card);
+    showServiceRows(cardIndex, serviceName);
 }
 
-void TargetView::showCertificateRow(const std::string& serviceName, MetricCard& card) {
+void TargetView::showServiceRows(std::size_t cardIndex, const std::string& serviceName) {
+    const auto latest = latestByCard_.find(cardIndex);
+    std::vector<CardRow> rows = reasonRows(latest == latestByCard_.end() ? nullptr : &latest->second);
     const auto certificate = certificateEnds_.find(serviceName);
-    if (certificate == certificateEnds_.end()) return;
-    const std::optional<CardRow> row =
-        certificateRow(certificate->second, clock_.wallSeconds(), certificateWarningDays_);
-    card.setRows(row ? std::vector<CardRow>{*row} : std::vector<CardRow>{});
+    if (certificate != certificateEnds_.end())
+        if (const std::optional<CardRow> row =
+                certificateRow(certificate->second, clock_.wallSeconds(), certificateWarningDays_))
+            rows.push_back(*row);
+    serviceCards_[cardIndex]->setRows(rows);
 }
 
 void TargetView::setCertificateWarningDays(int days) {
@@ -161,7 +164,7 @@ void TargetView::setCertificateWarningDays(int days) {
     certificateWarningDays_ = days;
     for (const auto& [serviceName, cardIndex] : cardIndexByService_) {
         if (cardIndex >= serviceCards_.size()) continue;
-        showCertificateRow(serviceName, *serviceCards_[cardIndex]);
+        showServiceRows(cardIndex, serviceName);
         serviceCards_[cardIndex]->Refresh();
     }
 }
@@ -190,7 +193,8 @@ void TargetView::refreshUptimeCard(bool force) {
     }
     // The description says which machine this is; it goes between the name and the period.
     const std::string& description = target_->description;
-    const std::string lead = hostname + kSeparator + (description.empty() ? "" : description + kSeparator);
+    const std::string lead =
+        displayHostText(hostname) + kSeparator + (description.empty() ? "" : description + kSeparator);
     uptimeCard_->setValue(fromUtf8(percentText(allTime)), fromUtf8(lead) + _("all time"), false);
     uptimeCard_->setRows({{tr("Last 24 hours"), percentText(lastDay)}, {tr("Last 7 days"), percentText(lastWeek)}});
     uptimeCard_->setOptionalRows({{tr("Last 30 days"), percentText(lastMonth)}});

@@ -73,7 +73,8 @@ private:
     void updateServiceCard(std::size_t cardIndex, const std::string& serviceName, const wxString& subtitle,
                            const ScanResult* result);
     // The certificate line of an HTTPS service's card; other cards keep no rows.
-    void showCertificateRow(const std::string& serviceName, MetricCard& card);
+    // The reason of the card's latest result, and for HTTPS the certificate's days left.
+    void showServiceRows(std::size_t cardIndex, const std::string& serviceName);
     // Before the cards of a target go: no popup may point at them afterwards.
     void forgetDetailCards();
 
