@@ -107,7 +107,9 @@ void ServiceDetailPopup::setDetails(const std::vector<CardRow>& rows) {
         label->SetForegroundColour(theme.MutedText());
         auto* value = new wxStaticText(details_, wxID_ANY, wxString::FromUTF8(row.value));
         value->SetFont(tableFont(wxFONTWEIGHT_BOLD));
-        value->SetForegroundColour(theme.Text());
+        value->SetForegroundColour(row.tone == CardRow::Tone::Danger    ? theme.Danger()
+                                   : row.tone == CardRow::Tone::Warning ? theme.Warning()
+                                                                        : theme.Text());
         grid->Add(label, 0, wxALIGN_CENTER_VERTICAL);
         grid->Add(value, 0, wxALIGN_CENTER_VERTICAL);
     }

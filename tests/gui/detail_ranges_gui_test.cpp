@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 
+#include "appearance/theme_registry.h"
 #include "base/clock.h"
 #include "exchange/history_csv.h"
 #include "i18n/languages.h"
@@ -74,13 +75,13 @@ protected:
         ASSERT_TRUE(database->open((home.path() / "skerrywatch.db").string()));
         ASSERT_TRUE(database->migrate());
         registry.load(database);
-        registry.addTarget(storagetest::target("alpha", {storagetest::service("Web", Protocol::TCP, 8080)}));
+        registry.addTarget(storagetest::target("alpha", {storagetest::service("Web", Protocol::HTTPS, 8443)}));
         std::vector<ScanResult> history;
         int i = 0;
         for (std::int64_t at = kNow - 400 * kDay; at <= kNow; at += at < kNow - 7 * kDay ? 3 * 3600 : 600, ++i) {
             const ProbeStatus status = i % 23 == 0 ? ProbeStatus::Timeout : ProbeStatus::Available;
             const std::int64_t latency = status == ProbeStatus::Available ? 10 + i % 40 : -1;
-            history.push_back(storagetest::result("alpha", "Web", status, latency, at, Protocol::TCP, 8080));
+            history.push_back(storagetest::result("alpha", "Web", status, latency, at, Protocol::HTTPS, 8443));
         }
         ASSERT_EQ(database->saveScanResults(history), history.size());
         frame = new ui::MainFrame(nullptr, database, registry, clock);
@@ -164,6 +165,25 @@ TEST_F(DetailRanges, EachRangeShowsItsOwnStatisticsAndChart) {
     const auto failedDays = std::count_if(days.begin(), days.end(), [](const auto& d) { return d.available < d.total; });
     EXPECT_GT(failedDays, 50);
     EXPECT_EQ(std::count_if(shares.begin(), shares.end(), [](double share) { return share > 0; }), failedDays);
+}
+
+// The certificate's row stays in the details over every range, the long ones taken
+// from the daily figures too, in the colour of how soon the certificate ends.
+TEST_F(DetailRanges, EveryRangeKeepsTheCertificatesRowInItsColour) {
+    ScanResult latest = storagetest::result("alpha", "Web", ProbeStatus::Available, 12, kNow, Protocol::HTTPS, 8443);
+    latest.certificateExpiresAt = kNow + 10 * kDay - 60;
+    ASSERT_TRUE(database->saveScanResult(latest));
+    frame->targetView().setCertificateWarningDays(14);
+    for (DetailRange range : {DetailRange::Week, DetailRange::Month, DetailRange::Year, DetailRange::Recent}) {
+        SCOPED_TRACE(ui::detailRangeLabel(range));
+        pick(range);
+        const std::vector<std::string> texts = tableTexts(*popup);
+        ASSERT_GE(texts.size(), 2u);
+        EXPECT_EQ(texts[texts.size() - 2], "Certificate");
+        EXPECT_EQ(texts.back(), "10 days left");
+        const wxWindow* value = popup->detailsPanel()->GetChildren().GetLast()->GetData();
+        EXPECT_EQ(value->GetForegroundColour(), appearance::themeForPainting().Warning());
+    }
 }
 
 TEST_F(DetailRanges, TheTimeLabelsReadInTheCurrentLanguage) {
