@@ -3,6 +3,10 @@
 #include <wx/defs.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "ui/controls/control_keys.h"
 
 namespace ui {
 
@@ -21,22 +25,11 @@ HostListKey hostListKey(const std::vector<HostRow>& rows, std::size_t selected, 
         default: break;
     }
     const auto found = std::find(hosts.begin(), hosts.end(), selected);
-    const long at = found == hosts.end() ? 0 : found - hosts.begin();
-    const long last = static_cast<long>(hosts.size()) - 1;
-    const long page = static_cast<long>(std::max<std::size_t>(pageRows, 1));
-    long next = at;
-    switch (keyCode) {
-        case WXK_UP: next = at - 1; break;
-        case WXK_DOWN: next = at + 1; break;
-        case WXK_HOME: next = 0; break;
-        case WXK_END: next = last; break;
-        case WXK_PAGEUP: next = at - page; break;
-        case WXK_PAGEDOWN: next = at + page; break;
-        default: return {};
-    }
-    next = std::clamp(next, 0L, last);
-    if (next == at && found != hosts.end()) return {};
-    return {HostListKeyAction::Select, hosts[static_cast<std::size_t>(next)]};
+    const int at = found == hosts.end() ? -1 : static_cast<int>(found - hosts.begin());
+    const auto page = static_cast<int>(std::min<std::size_t>(pageRows, std::numeric_limits<int>::max()));
+    const std::optional<int> next = listRowForKey(keyCode, at, static_cast<int>(hosts.size()), page);
+    if (!next || *next == at) return {};
+    return {HostListKeyAction::Select, hosts[static_cast<std::size_t>(*next)]};
 }
 
 }  // namespace ui

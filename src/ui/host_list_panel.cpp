@@ -16,6 +16,7 @@
 #include "appearance/theme_registry.h"
 #include "model/host_address.h"
 #include "ui/host_list_marks.h"
+#include "ui/controls/focus_mark.h"
 #include "ui/controls/widget_paint.h"
 #include "ui/host_list_keys.h"
 
@@ -458,10 +459,7 @@ void HostListPanel::onPaint(wxPaintEvent&) {
             gc->DrawRectangle(0, top, 3 * s, height);
             if (HasFocus()) {
                 // The keyboard's place: an outline around the selected row.
-                const double pen = std::max(std::floor(s), 1.0);
-                gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(accent).Width(pen)));
-                gc->SetBrush(*wxTRANSPARENT_BRUSH);
-                gc->DrawRectangle(pen / 2, top + pen / 2, width - pen, height - pen);
+                strokeFocusMark(*gc, 0, top, width, height, 0, s);
                 gc->SetPen(*wxTRANSPARENT_PEN);
             }
         }

@@ -1,4 +1,4 @@
-# Check boxes and radio buttons from the keyboard, and their focus marks.
+# Self-drawn controls from the keyboard, and their focus marks.
 sw_add_test(NAME focus_marks_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/themed_gui_environment.cpp

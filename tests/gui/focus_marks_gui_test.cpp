@@ -4,20 +4,30 @@
 #include <wx/image.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "appearance/theme_registry.h"
 #include "themed_gui_environment.h"
+#include "appearance/palette.h"
+#include "ui/controls/pager_arrow_button.h"
+#include "ui/controls/themed_button.h"
 #include "ui/controls/themed_check_box.h"
+#include "ui/controls/themed_choice.h"
+#include "ui/controls/themed_list_box.h"
 #include "ui/controls/themed_radio_button.h"
+#include "ui/controls/themed_slider.h"
+#include "ui/controls/themed_spin_ctrl.h"
 #include "ui/controls/toggle_look.h"
 #include "ui/controls/window_picture.h"
 
-// Check boxes and radio buttons from the keyboard: Space works them, and the focused
-// one carries a mark.
+// Self-drawn controls from the keyboard: Space works check boxes and radio buttons, the
+// movement keys work the value controls, and the focused control carries a mark.
 namespace {
 
 using themed_gui::pump;
@@ -25,6 +35,12 @@ using themed_gui::pumpUntil;
 
 int distance(const wxColour& a, const wxColour& b) {
     return std::abs(a.Red() - b.Red()) + std::abs(a.Green() - b.Green()) + std::abs(a.Blue() - b.Blue());
+}
+
+// Saved for a look when SW_SCREENSHOT_DIR names a folder.
+void keep(const wxBitmap& picture, const std::string& name) {
+    if (const char* folder = std::getenv("SW_SCREENSHOT_DIR"))
+        picture.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name), wxBITMAP_TYPE_PNG);
 }
 
 class FocusMarks : public ::testing::Test {
@@ -53,12 +69,6 @@ protected:
         frame->Destroy();
         pump(30);
         appearance::selectTheme(0);
-    }
-
-    // Saved for a look when SW_SCREENSHOT_DIR names a folder.
-    static void keep(const wxBitmap& picture, const std::string& name) {
-        if (const char* folder = std::getenv("SW_SCREENSHOT_DIR"))
-            picture.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name), wxBITMAP_TYPE_PNG);
     }
 
     wxFrame* frame = nullptr;
@@ -124,6 +134,217 @@ TEST_F(FocusMarks, AnUncheckedBoxStandsOutInADarkTheme) {
         const wxColour outline(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
         EXPECT_GE(distance(outline, appearance::themeForPainting().Surface()), 90) << "theme " << theme;
     }
+}
+
+// Lists, choices, spin controls, sliders and pager arrows, reached with Tab and worked
+// with keys only.
+class ValueControlKeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        appearance::selectTheme(0);
+        frame = new wxFrame(nullptr, wxID_ANY, "value controls", wxPoint(40, 40), wxSize(460, 420));
+        panel = new wxPanel(frame);
+        panel->SetBackgroundColour(appearance::themeForPainting().Surface());
+        before = new ui::ThemedButton(panel, wxID_ANY, "Before");
+        list = new ui::ThemedListBox(panel, 4);
+        for (int row = 0; row < 8; ++row) list->append(wxString::Format("Row %d", row));
+        list->setSelection(1);
+        choice = new ui::ThemedChoice(panel);
+        for (const char* item : {"Automatic", "IPv4 only", "IPv6 only", "Fourth", "Fifth"}) choice->Append(item);
+        choice->SetSelection(0);
+        spin = new ui::ThemedSpinCtrl(panel, 0, 100, 50);
+        slider = new ui::ThemedSlider(panel, 5, 11);
+        pager = new ui::PagerArrowButton(panel, wxRIGHT);
+        pager->setOnClick([this] { ++pagerClicks; });
+        after = new ui::ThemedButton(panel, wxID_ANY, "After");
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        for (wxWindow* control : {static_cast<wxWindow*>(before), static_cast<wxWindow*>(list),
+                                  static_cast<wxWindow*>(choice), static_cast<wxWindow*>(spin),
+                                  static_cast<wxWindow*>(slider), static_cast<wxWindow*>(pager),
+                                  static_cast<wxWindow*>(after)})
+            sizer->Add(control, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+        panel->SetSizer(sizer);
+        panel->Layout();
+        panel->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) { listEvents.push_back(event.GetInt()); });
+        panel->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { choiceEvents.push_back(event.GetInt()); });
+        panel->Bind(wxEVT_SPINCTRL, [this](wxSpinEvent& event) { spinEvents.push_back(event.GetPosition()); });
+        panel->Bind(wxEVT_SLIDER, [this](wxCommandEvent& event) { sliderEvents.push_back(event.GetInt()); });
+        frame->Show();
+        frame->Raise();
+        pumpUntil([this] { return frame->IsShownOnScreen() && frame->IsActive(); });
+        before->SetFocus();
+        pumpUntil([this] { return before->HasFocus(); });
+    }
+    void TearDown() override {
+        frame->Destroy();
+        pump(30);
+    }
+
+    // The window that holds the keyboard once `control` is focused: the spin control
+    // hands it to its text field.
+    wxWindow* focusHolder(wxWindow* control) const { return control == spin ? spin->textField() : control; }
+
+    // Presses Tab (or Shift+Tab) until the control holds the focus; false when it never does.
+    bool tabTo(wxWindow* control, bool backwards = false) {
+        for (int presses = 0; presses < 8; ++presses) {
+            wxWindow* focused = wxWindow::FindFocus();
+            if (focused == focusHolder(control)) return true;
+            input.Char(WXK_TAB, backwards ? wxMOD_SHIFT : wxMOD_NONE);
+            if (!pumpUntil([&] { return wxWindow::FindFocus() != focused; })) return false;
+        }
+        return wxWindow::FindFocus() == focusHolder(control);
+    }
+
+    void press(int key) { input.Char(key); }
+
+    // Pixels of the accent colour in the picture, outside `ignored` (a text field whose
+    // caret and selection come and go).
+    static int accentPixels(wxWindow& window, const wxRect& ignored = wxRect()) {
+        const wxBitmap picture = ui::drawWindowPicture(window);
+        if (!picture.IsOk()) return -1;
+        const wxImage image = picture.ConvertToImage();
+        const wxColour accent = appearance::EffectiveAccent();
+        int count = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (!ignored.Contains(x, y) &&
+                    distance(wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)), accent) < 30)
+                    ++count;
+        return count;
+    }
+
+    wxFrame* frame = nullptr;
+    wxPanel* panel = nullptr;
+    ui::ThemedButton* before = nullptr;
+    ui::ThemedListBox* list = nullptr;
+    ui::ThemedChoice* choice = nullptr;
+    ui::ThemedSpinCtrl* spin = nullptr;
+    ui::ThemedSlider* slider = nullptr;
+    ui::PagerArrowButton* pager = nullptr;
+    ui::ThemedButton* after = nullptr;
+    int pagerClicks = 0;
+    std::vector<int> listEvents, choiceEvents, spinEvents, sliderEvents;
+    wxUIActionSimulator input;
+};
+
+TEST_F(ValueControlKeys, TabVisitsEachControlInTurnAndShiftTabGoesBack) {
+    for (wxWindow* control : {static_cast<wxWindow*>(list), static_cast<wxWindow*>(choice),
+                              static_cast<wxWindow*>(spin), static_cast<wxWindow*>(slider),
+                              static_cast<wxWindow*>(pager), static_cast<wxWindow*>(after)}) {
+        wxWindow* from = wxWindow::FindFocus();
+        input.Char(WXK_TAB);
+        ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() != from; })) << control->GetName();
+        EXPECT_EQ(wxWindow::FindFocus(), focusHolder(control)) << "one Tab on to " << control->GetName();
+    }
+    wxWindow* from = wxWindow::FindFocus();
+    input.Char(WXK_TAB, wxMOD_SHIFT);
+    ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() != from; }));
+    EXPECT_EQ(wxWindow::FindFocus(), pager);
+}
+
+TEST_F(ValueControlKeys, EachControlIsMarkedOnlyWhileItHasTheFocus) {
+    struct Case {
+        const char* name;
+        wxWindow* control;
+        wxRect ignored;
+    };
+    const wxRect field = spin->textField()->GetRect();
+    const Case cases[] = {{"list", list, {}},        {"choice", choice, {}}, {"spin control", spin, field},
+                          {"slider", slider, {}},    {"pager arrow", pager, {}}};
+    for (const Case& c : cases) {
+        before->SetFocus();
+        ASSERT_TRUE(pumpUntil([&] { return before->HasFocus(); }));
+        const int idle = accentPixels(*c.control, c.ignored);
+        ASSERT_GE(idle, 0) << c.name;
+        ASSERT_TRUE(tabTo(c.control)) << c.name;
+        const int focused = accentPixels(*c.control, c.ignored);
+        keep(ui::drawWindowPicture(*c.control), std::string("focus-mark-") + c.name + ".png");
+        EXPECT_GT(focused - idle, 40) << c.name << ": an accent outline while focused";
+        ASSERT_TRUE(tabTo(after));
+        EXPECT_EQ(accentPixels(*c.control, c.ignored), idle) << c.name << ": gone with the focus";
+    }
+    keep(ui::drawWindowPicture(*panel), "focus-mark-value-controls.png");
+}
+
+TEST_F(ValueControlKeys, ListKeysSelectRowsAsClicksDo) {
+    ASSERT_TRUE(tabTo(list));
+    press(WXK_DOWN);
+    ASSERT_TRUE(pumpUntil([&] { return list->selection() == 2; }));
+    press(WXK_END);
+    ASSERT_TRUE(pumpUntil([&] { return list->selection() == 7; }));
+    EXPECT_EQ(list->scrollOffset(), list->geometry().maximumOffset()) << "the last row brought into view";
+    press(WXK_PAGEUP);
+    ASSERT_TRUE(pumpUntil([&] { return list->selection() == 3; }));
+    press(WXK_HOME);
+    ASSERT_TRUE(pumpUntil([&] { return list->selection() == 0; }));
+    EXPECT_EQ(list->scrollOffset(), 0);
+    press(WXK_PAGEDOWN);
+    ASSERT_TRUE(pumpUntil([&] { return list->selection() == 4; }));
+    press(WXK_UP);
+    ASSERT_TRUE(pumpUntil([&] { return list->selection() == 3; }));
+    EXPECT_EQ(listEvents, (std::vector<int>{2, 7, 3, 0, 4, 3})) << "one selection event a move, as a click sends";
+}
+
+TEST_F(ValueControlKeys, ChoiceKeysChooseItemsAsThePopupDoes) {
+    ASSERT_TRUE(tabTo(choice));
+    press(WXK_DOWN);
+    ASSERT_TRUE(pumpUntil([&] { return choice->GetSelection() == 1; }));
+    EXPECT_EQ(choice->GetValue(), "IPv4 only");
+    press(WXK_END);
+    ASSERT_TRUE(pumpUntil([&] { return choice->GetSelection() == 4; }));
+    press(WXK_UP);
+    ASSERT_TRUE(pumpUntil([&] { return choice->GetSelection() == 3; }));
+    press(WXK_HOME);
+    ASSERT_TRUE(pumpUntil([&] { return choice->GetSelection() == 0; }));
+    EXPECT_EQ(choiceEvents, (std::vector<int>{1, 4, 3, 0}));
+
+    // Alt+Down opens the list; there the arrows move and Enter chooses.
+    input.Char(WXK_DOWN, wxMOD_ALT);
+    ASSERT_TRUE(pumpUntil([&] { return choice->IsPopupShown(); }));
+    press(WXK_DOWN);
+    press(WXK_DOWN);
+    press(WXK_RETURN);
+    ASSERT_TRUE(pumpUntil([&] { return !choice->IsPopupShown(); }));
+    ASSERT_TRUE(pumpUntil([&] { return choice->GetSelection() == 2; }));
+    EXPECT_EQ(choiceEvents.back(), 2);
+}
+
+TEST_F(ValueControlKeys, SpinKeysStepTheValueAsItsArrowsDo) {
+    ASSERT_TRUE(tabTo(spin));
+    press(WXK_UP);
+    ASSERT_TRUE(pumpUntil([&] { return spin->value() == 51; }));
+    press(WXK_PAGEUP);
+    ASSERT_TRUE(pumpUntil([&] { return spin->value() == 61; }));
+    press(WXK_PAGEDOWN);
+    press(WXK_PAGEDOWN);
+    ASSERT_TRUE(pumpUntil([&] { return spin->value() == 41; }));
+    press(WXK_DOWN);
+    ASSERT_TRUE(pumpUntil([&] { return spin->value() == 40; }));
+    EXPECT_EQ(spin->textField()->GetValue(), "40");
+    EXPECT_EQ(spinEvents, (std::vector<int>{51, 61, 51, 41, 40}));
+}
+
+TEST_F(ValueControlKeys, SliderKeysMoveTheThumbAsDraggingDoes) {
+    ASSERT_TRUE(tabTo(slider));
+    press(WXK_RIGHT);
+    ASSERT_TRUE(pumpUntil([&] { return slider->value() == 6; }));
+    press(WXK_END);
+    ASSERT_TRUE(pumpUntil([&] { return slider->value() == 11; }));
+    press(WXK_LEFT);
+    ASSERT_TRUE(pumpUntil([&] { return slider->value() == 10; }));
+    press(WXK_HOME);
+    ASSERT_TRUE(pumpUntil([&] { return slider->value() == 0; }));
+    press(WXK_UP);
+    ASSERT_TRUE(pumpUntil([&] { return slider->value() == 1; }));
+    EXPECT_EQ(sliderEvents, (std::vector<int>{6, 11, 10, 0, 1}));
+}
+
+TEST_F(ValueControlKeys, PagerArrowsPressOnSpaceAndEnter) {
+    ASSERT_TRUE(tabTo(pager));
+    press(WXK_SPACE);
+    ASSERT_TRUE(pumpUntil([&] { return pagerClicks == 1; }));
+    press(WXK_RETURN);
+    ASSERT_TRUE(pumpUntil([&] { return pagerClicks == 2; }));
 }
 
 }  // namespace

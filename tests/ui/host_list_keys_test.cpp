@@ -35,6 +35,8 @@ TEST(HostListKeys, MovesInTheOrderTheListShowsAndStopsAtItsEnds) {
         {1, WXK_LEFT, HostListKeyAction::PreviousCards, 1},
         {1, WXK_RIGHT, HostListKeyAction::NextCards, 1},
         {1, 'A', HostListKeyAction::None, 0},
+        {7, WXK_DOWN, HostListKeyAction::Select, 2},       // a host without a row: the first
+        {7, WXK_END, HostListKeyAction::Select, 3},
     };
     for (const Case& c : cases) {
         const ui::HostListKey key = ui::hostListKey(kRows, c.selected, c.key, 2);

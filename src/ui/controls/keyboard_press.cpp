@@ -5,6 +5,15 @@
 
 namespace ui {
 
+void redrawOnFocusChange(wxWindow& focusable, wxWindow& drawn) {
+    const auto redraw = [&drawn](wxFocusEvent& event) {
+        event.Skip();
+        drawn.Refresh();
+    };
+    focusable.Bind(wxEVT_SET_FOCUS, redraw);
+    focusable.Bind(wxEVT_KILL_FOCUS, redraw);
+}
+
 void bindKeyboardPress(wxWindow& control, std::function<void()> press, bool enterPresses) {
     control.Bind(wxEVT_KEY_DOWN, [press = std::move(press), enterPresses](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
@@ -12,12 +21,7 @@ void bindKeyboardPress(wxWindow& control, std::function<void()> press, bool ente
         if (pressing && event.GetModifiers() == wxMOD_NONE) press();
         else event.Skip();
     });
-    const auto redraw = [&control](wxFocusEvent& event) {
-        event.Skip();
-        control.Refresh();
-    };
-    control.Bind(wxEVT_SET_FOCUS, redraw);
-    control.Bind(wxEVT_KILL_FOCUS, redraw);
+    redrawOnFocusChange(control, control);
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include "appearance/theme_registry.h"
 #include "ui/controls/chevron_geometry.h"
 #include "ui/controls/hover_tracking.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/widget_paint.h"
 
 namespace ui {
@@ -38,6 +39,9 @@ PagerArrowButton::PagerArrowButton(wxWindow* parent, wxDirection direction)
     Bind(wxEVT_LEFT_DOWN, press);
     // Paging quickly: the second press arrives as a double click.
     Bind(wxEVT_LEFT_DCLICK, press);
+    bindKeyboardPress(*this, [this] {
+        if (IsEnabled() && onClick_) onClick_();
+    }, true);
 }
 
 PagerArrowButton::~PagerArrowButton() = default;
@@ -67,8 +71,11 @@ void PagerArrowButton::onPaint(wxPaintEvent&) {
         fill = appearance::mixColour(theme.Surface(), accent, 0.22);
         ring = accent;
     }
+    // Focused, the ring takes the accent and twice its width: the focus mark.
+    const bool focused = IsEnabled() && HasFocus();
+    if (focused) ring = accent;
 
-    const int ringWidth = roundedPenWidth(1.5 * s);
+    const int ringWidth = roundedPenWidth((focused ? 3 : 1.5) * s);
     const double diameter = kDiameter * s - ringWidth;
     const double cx = size.x / 2.0;
     const double cy = size.y / 2.0;

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-// A round previous or next button of the card pages.
+// A round previous or next button of the card pages; Space and Enter press it too.
 class PagerArrowButton : public wxPanel {
 public:
     // direction is wxLEFT or wxRIGHT.

@@ -12,6 +12,7 @@
 #include "appearance/theme_registry.h"
 #include "ui/controls/chevron_geometry.h"
 #include "ui/controls/hover_tracking.h"
+#include "ui/controls/focus_mark.h"
 #include "ui/controls/keyboard_press.h"
 #include "ui/controls/sidebar_layout.h"
 #include "ui/controls/widget_paint.h"
@@ -110,13 +111,7 @@ void SidebarActionButton::onPaint(wxPaintEvent&) {
         const wxGraphicsPen pen = gc->CreatePen(wxGraphicsPenInfo(theme.Text(), truncatedPenWidth(1.6 * s)));
         strokeChevron(*gc, sidebarChevron(size.x, size.y, active_, s), pen);
     }
-    if (HasFocus()) {
-        // The focus mark: a thin outline just inside the button.
-        const double width = std::max(std::floor(s), 1.0);
-        gc->SetBrush(*wxTRANSPARENT_BRUSH);
-        gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(appearance::EffectiveAccent()).Width(width)));
-        gc->DrawRoundedRectangle(2 * s, 2 * s, size.x - 4 * s, size.y - 4 * s, 3 * s);
-    }
+    if (HasFocus()) strokeFocusMark(*gc, 1.5 * s, 1.5 * s, size.x - 3 * s, size.y - 3 * s, 3 * s, s);
 }
 
 }  // namespace ui

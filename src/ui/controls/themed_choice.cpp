@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "appearance/dip_scale.h"
 #include "appearance/theme_registry.h"
+#include "ui/controls/focus_mark.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/widget_paint.h"
 
 namespace ui {
@@ -42,16 +45,9 @@ ThemedChoice::ThemedChoice(wxWindow* parent, bool editable)
     : wxOwnerDrawnComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr,
                            wxBORDER_NONE | (editable ? 0 : wxCB_READONLY), wxDefaultValidator, "comboBox") {
     restyle();
-    // The combo box leaves the strips around an editable text field unpainted, so the
-    // parent would show there; the whole face is filled first.
-    Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-        {
-            wxPaintDC dc(this);
-            dc.SetBackground(wxBrush(appearance::themeForPainting().Field()));
-            dc.Clear();
-        }
-        event.Skip();
-    });
+    Bind(wxEVT_PAINT, &ThemedChoice::onPaint, this);
+    redrawOnFocusChange(*this, *this);
+    if (wxTextCtrl* field = GetTextCtrl()) redrawOnFocusChange(*field, *this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         if (GetClientSize().y != arrowHeight_) updateArrow();
         event.Skip();
@@ -76,6 +72,30 @@ void ThemedChoice::updateArrow() {
     const auto& theme = appearance::themeForPainting();
     arrowHeight_ = GetClientSize().y;
     SetButtonBitmaps(arrowBitmap(appearance::dipScale(this), arrowHeight_, theme.Field(), theme.Text()), false);
+}
+
+// Painted here rather than by the combo box, which fills the focused face with the
+// system's selection colour and leaves the strips around an editable text field
+// unpainted; the focus mark goes over the arrow too.
+void ThemedChoice::onPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    dc.SetBackground(wxBrush(appearance::themeForPainting().Field()));
+    dc.Clear();
+    DrawButton(dc, m_btnArea);
+    wxComboPopup* popup = GetPopupControl();
+    if (!GetTextCtrl() && popup) {
+        dc.SetFont(GetFont());
+        dc.SetClippingRegion(m_tcArea);
+        popup->PaintComboControl(dc, m_tcArea);
+        dc.DestroyClippingRegion();
+    }
+    const wxWindow* focus = FindFocus();
+    const bool focused = focus && (focus == this || focus == GetTextCtrl()) && !IsPopupShown();
+    if (!focused) return;
+    std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(dc));
+    if (!gc) return;
+    const wxSize size = GetClientSize();
+    strokeFocusMark(*gc, 0, 0, size.x, size.y, 0, appearance::dipScale(this));
 }
 
 void ThemedChoice::PrepareBackground(wxDC& dc, const wxRect& rect, int flags) const {

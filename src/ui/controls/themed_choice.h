@@ -5,7 +5,8 @@
 namespace ui {
 
 // A drop-down choice drawn in the theme's colours. Read-only unless made editable;
-// items are handled with the combo box's own Append, SetSelection and GetSelection.
+// items are handled with the combo box's own Append, SetSelection and GetSelection, and
+// its own keys (arrows, Home, End and the page keys choose; Alt+Down opens the list).
 class ThemedChoice : public wxOwnerDrawnComboBox {
 public:
     explicit ThemedChoice(wxWindow* parent, bool editable = false);
@@ -21,6 +22,7 @@ protected:
     wxCoord OnMeasureItem(size_t item) const override;
 
 private:
+    void onPaint(wxPaintEvent& event);
     void updateArrow();
 
     int arrowHeight_ = 0;  // the control height the arrow bitmap was made for

@@ -3,11 +3,15 @@
 #include <wx/dcbuffer.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "appearance/colour_math.h"
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
+#include "ui/controls/control_keys.h"
+#include "ui/controls/focus_mark.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/widget_paint.h"
 
 namespace ui {
@@ -41,6 +45,8 @@ ThemedListBox::ThemedListBox(wxWindow* parent, int visibleRows)
     Bind(wxEVT_MOUSEWHEEL, &ThemedListBox::onWheel, this);
     Bind(wxEVT_SIZE, &ThemedListBox::onSize, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &ThemedListBox::onCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &ThemedListBox::onKeyDown, this);
+    redrawOnFocusChange(*this, *this);
 }
 
 ThemedListBox::~ThemedListBox() {
@@ -131,6 +137,13 @@ void ThemedListBox::onPaint(wxPaintEvent&) {
         }
     }
 
+    if (HasFocus()) {
+        // Around the selected row, or the whole list while none is.
+        const bool rowShown = selection_ != -1;
+        strokeFocusMark(*gc, 0, rowShown ? selection_ * rowHeight - offset_ : 0, usable,
+                        rowShown ? rowHeight : layout.clientHeight, 0, appearance::dipScale(this));
+    }
+
     const auto thumb = layout.thumb();
     if (!thumb || thumb->height <= 0) return;
     const wxColour thumbColour = thumbHovered_ || dragging_ ? appearance::EffectiveAccent()
@@ -156,15 +169,34 @@ void ThemedListBox::onLeftDown(wxMouseEvent& event) {
         return;
     }
     const int row = layout.hitTest(at.x, at.y);
-    if (row != -1 && row != selection_) {
-        selection_ = row;
-        Refresh();
-        wxCommandEvent selected(wxEVT_LISTBOX, GetId());
-        selected.SetEventObject(this);
-        selected.SetInt(row);
-        GetEventHandler()->ProcessEvent(selected);
-    }
+    if (row != -1) choose(row);
+    // The keys work on the list that was clicked.
+    SetFocus();
     event.Skip();
+}
+
+void ThemedListBox::onKeyDown(wxKeyEvent& event) {
+    const ListBoxGeometry layout = geometry();
+    const int pageRows = layout.rowHeight > 0 ? layout.clientHeight / layout.rowHeight : 1;
+    const std::optional<int> row =
+        event.GetModifiers() == wxMOD_NONE ? listRowForKey(event.GetKeyCode(), selection_, count(), pageRows)
+                                           : std::nullopt;
+    if (!row) {
+        event.Skip();
+        return;
+    }
+    setOffset(layout.offsetShowing(*row));
+    choose(*row);
+}
+
+void ThemedListBox::choose(int row) {
+    if (row == selection_) return;
+    selection_ = row;
+    Refresh();
+    wxCommandEvent selected(wxEVT_LISTBOX, GetId());
+    selected.SetEventObject(this);
+    selected.SetInt(row);
+    GetEventHandler()->ProcessEvent(selected);
 }
 
 void ThemedListBox::onLeftUp(wxMouseEvent& event) {

@@ -12,7 +12,8 @@ namespace ui {
 
 // A self-drawn single-selection list: one text per row with an optional right-aligned
 // secondary text, and a thin scroll bar of its own when the rows do not fit. Clicking
-// a new row sends wxEVT_LISTBOX with the row as integer value.
+// a new row, or moving to it with the arrow, Home, End and page keys, sends wxEVT_LISTBOX
+// with the row as integer value; the focused list marks its selected row.
 class ThemedListBox : public wxPanel {
 public:
     ThemedListBox(wxWindow* parent, int visibleRows);
@@ -40,6 +41,9 @@ private:
     void onWheel(wxMouseEvent& event);
     void onSize(wxSizeEvent& event);
     void onCaptureLost(wxMouseCaptureLostEvent& event);
+    void onKeyDown(wxKeyEvent& event);
+    // Selects the row as the user did and tells about it when it is a new one.
+    void choose(int row);
     void setOffset(int offset);
 
     std::vector<std::pair<wxString, wxString>> items_;

@@ -3,10 +3,14 @@
 #include <wx/dcbuffer.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
+#include "ui/controls/control_keys.h"
+#include "ui/controls/focus_mark.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/slider_mapping.h"
 #include "ui/controls/widget_paint.h"
 
@@ -36,6 +40,8 @@ ThemedSlider::ThemedSlider(wxWindow* parent, int value, int maximum)
     Bind(wxEVT_LEFT_UP, &ThemedSlider::onLeftUp, this);
     // Losing the capture needs no tidying; the handler keeps wx from complaining.
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+    Bind(wxEVT_KEY_DOWN, &ThemedSlider::onKeyDown, this);
+    redrawOnFocusChange(*this, *this);
 }
 
 ThemedSlider::~ThemedSlider() {
@@ -44,8 +50,9 @@ ThemedSlider::~ThemedSlider() {
 
 int ThemedSlider::margin() const { return static_cast<int>(appearance::dip(this, kThumbRadius)); }
 
-void ThemedSlider::setValueFromPointer(int x) {
-    const int value = sliderValueAt(x, GetClientSize().x, maximum_, margin());
+void ThemedSlider::setValueFromPointer(int x) { moveTo(sliderValueAt(x, GetClientSize().x, maximum_, margin())); }
+
+void ThemedSlider::moveTo(int value) {
     if (value == value_) return;
     value_ = value;
     Refresh();
@@ -55,7 +62,16 @@ void ThemedSlider::setValueFromPointer(int x) {
     GetEventHandler()->ProcessEvent(changed);
 }
 
+void ThemedSlider::onKeyDown(wxKeyEvent& event) {
+    const std::optional<int> value =
+        event.GetModifiers() == wxMOD_NONE ? sliderValueForKey(event.GetKeyCode(), value_, maximum_) : std::nullopt;
+    if (value) moveTo(*value);
+    else event.Skip();
+}
+
 void ThemedSlider::onLeftDown(wxMouseEvent& event) {
+    // The keys work on the slider that was clicked.
+    SetFocus();
     if (!HasCapture()) CaptureMouse();
     setValueFromPointer(event.GetPosition().x);
 }
@@ -91,6 +107,8 @@ void ThemedSlider::onPaint(wxPaintEvent&) {
     gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(theme.Field(), pen)));
     const double diameter = 2 * m - pen;
     gc->DrawEllipse(cx - diameter / 2, cy - diameter / 2, diameter, diameter);
+
+    if (HasFocus()) strokeFocusMark(*gc, 0, 0, size.x, size.y, size.y / 2.0, appearance::dipScale(this));
 }
 
 }  // namespace ui

@@ -4,8 +4,8 @@
 
 namespace ui {
 
-// A horizontal slider over the integers 0..maximum. Moving it sends wxEVT_SLIDER with
-// the new value.
+// A horizontal slider over the integers 0..maximum. Moving it, with the pointer or the
+// arrow, Home, End and page keys, sends wxEVT_SLIDER with the new value.
 class ThemedSlider : public wxPanel {
 public:
     ThemedSlider(wxWindow* parent, int value, int maximum);
@@ -19,7 +19,10 @@ private:
     void onLeftDown(wxMouseEvent& event);
     void onMotion(wxMouseEvent& event);
     void onLeftUp(wxMouseEvent& event);
+    void onKeyDown(wxKeyEvent& event);
     void setValueFromPointer(int x);
+    // Takes the value as the user gave it and tells about it when it is a new one.
+    void moveTo(int value);
     int margin() const;
 
     int value_;

@@ -11,6 +11,9 @@
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
 #include "ui/controls/chevron_geometry.h"
+#include "ui/controls/control_keys.h"
+#include "ui/controls/focus_mark.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/text_field_style.h"
 #include "ui/controls/widget_paint.h"
 
@@ -54,6 +57,14 @@ ThemedSpinCtrl::ThemedSpinCtrl(wxWindow* parent, int firstLimit, int secondLimit
     text_->Bind(wxEVT_KEY_DOWN, &ThemedSpinCtrl::onTextKey, this);
     text_->Bind(wxEVT_KILL_FOCUS, &ThemedSpinCtrl::onTextFocusLost, this);
     text_->Bind(wxEVT_MOUSEWHEEL, &ThemedSpinCtrl::onWheel, this);
+    redrawOnFocusChange(*text_, *this);
+    // Only the field takes the focus. Were the control focusable too, the toolkit's Tab
+    // would move from the field to the control, which hands it back to the field.
+    SetCanFocus(false);
+}
+
+void ThemedSpinCtrl::SetFocus() {
+    if (text_->IsShown()) text_->SetFocus();
 }
 
 ThemedSpinCtrl::~ThemedSpinCtrl() {
@@ -174,6 +185,8 @@ void ThemedSpinCtrl::onPaint(wxPaintEvent&) {
     gc->SetPen(gc->CreatePen(wxGraphicsPenInfo(dividerInk, truncatedPenWidth(s))));
     gc->StrokeLine(size.x - column, 3, size.x - column, size.y - 3);
 
+    if (text_->HasFocus()) strokeFocusMark(*gc, 0, 0, size.x, size.y, 0, s);
+
     if (!enabled) {
         const wxString text = wxString::Format("%d", value_);
         gc->SetFont(text_->GetFont(), appearance::mixColour(theme.Text(), field, 0.55));
@@ -249,13 +262,9 @@ void ThemedSpinCtrl::onWheel(wxMouseEvent& event) {
 }
 
 void ThemedSpinCtrl::onTextKey(wxKeyEvent& event) {
-    switch (event.GetKeyCode()) {
-        case WXK_UP:
-        case WXK_NUMPAD_UP: step(1); break;
-        case WXK_DOWN:
-        case WXK_NUMPAD_DOWN: step(-1); break;
-        default: event.Skip();
-    }
+    const int delta = event.GetModifiers() == wxMOD_NONE ? spinStepForKey(event.GetKeyCode()) : 0;
+    if (delta != 0) step(delta);
+    else event.Skip();
 }
 
 void ThemedSpinCtrl::onTextFocusLost(wxFocusEvent& event) {

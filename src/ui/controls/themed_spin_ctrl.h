@@ -10,7 +10,8 @@ class wxTextCtrl;
 namespace ui {
 
 // An integer entry field with up and down arrows. The value always lies within the
-// limits; stepping it by the user sends wxEVT_SPINCTRL with the new value.
+// limits; stepping it by the user (arrows, wheel, Up/Down and the page keys) sends
+// wxEVT_SPINCTRL with the new value.
 class ThemedSpinCtrl : public wxControl {
 public:
     ThemedSpinCtrl(wxWindow* parent, int firstLimit, int secondLimit, int value);
@@ -28,6 +29,8 @@ public:
     void restyle();
 
     bool Enable(bool enable = true) override;
+    // Focuses the field.
+    void SetFocus() override;
 
 protected:
     wxSize DoGetBestSize() const override;

@@ -6,6 +6,8 @@ target_sources(skerrywatch_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/cairo_glow_mask.cpp
   ${CMAKE_CURRENT_LIST_DIR}/cairo_text_outline.cpp
   ${CMAKE_CURRENT_LIST_DIR}/chevron_geometry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/control_keys.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/focus_mark.cpp
   ${CMAKE_CURRENT_LIST_DIR}/keyboard_press.cpp
   ${CMAKE_CURRENT_LIST_DIR}/circle_icon_button.cpp
   ${CMAKE_CURRENT_LIST_DIR}/glyph_ink_box.cpp
