@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
@@ -13,28 +14,31 @@
 
 namespace {
 
-using themed_gui::pump;
 using themed_gui::pumpUntil;
 
 struct CardWidgets : ::testing::Test {
     void SetUp() override {
         frame = new wxFrame(nullptr, wxID_ANY, "cards", wxPoint(20, 20), wxSize(1100, 700));
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
-        frame->Show();
-        pump(100);
+        ASSERT_TRUE(themed_gui::showAndWait(*frame)) << "the frame was never shown with the focus";
     }
-    void TearDown() override {
-        frame->Destroy();
-        pump(50);
-    }
+    void TearDown() override { themed_gui::destroyAndWait(frame); }
     void place(wxWindow* window) {
         frame->GetSizer()->Add(window, 1, wxEXPAND);
+        resize(frame->GetClientSize());
+    }
+    // Gives the frame's client area this size and waits until the toolkit has laid out
+    // what the sizer put there.
+    void resize(const wxSize& clientSize) {
+        frame->SetClientSize(clientSize);
         frame->Layout();
-        pump(150);
+        for (const wxSizerItem* item : frame->GetSizer()->GetChildren())
+            EXPECT_TRUE(themed_gui::waitUntilLaidOut(*item->GetWindow())) << "the widget was never laid out";
     }
 
     wxFrame* frame = nullptr;
     wxUIActionSimulator input;
+    themed_gui::EventCounter counter;
 };
 
 TEST_F(CardWidgets, SevenCardsPageBySixThenFitOnOnePageWhenTaller) {
@@ -42,11 +46,9 @@ TEST_F(CardWidgets, SevenCardsPageBySixThenFitOnOnePageWhenTaller) {
     place(pages);
     std::vector<ui::MetricCard*> cards;
     for (int i = 0; i < 7; ++i) cards.push_back(new ui::MetricCard(pages->gridPanel(), "CARD", i % 3));
-    frame->SetClientSize(wxSize(1000, 2 * 197 + 40));
-    frame->Layout();
-    pump(150);
+    resize(wxSize(1000, 2 * 197 + 40));
     pages->setCards(cards);
-    pump(100);
+    ASSERT_TRUE(themed_gui::waitUntilLaidOut(*pages->nextButton()));
 
     ASSERT_EQ(pages->cardsPerPage(), 6u);
     EXPECT_EQ(pages->indicator()->text(), "1-6/7");
@@ -63,8 +65,7 @@ TEST_F(CardWidgets, SevenCardsPageBySixThenFitOnOnePageWhenTaller) {
     EXPECT_TRUE(cards[6]->IsShown());
     EXPECT_FALSE(cards[0]->IsShown());
 
-    frame->SetClientSize(wxSize(1000, 3 * 197 + 60));
-    frame->Layout();
+    resize(wxSize(1000, 3 * 197 + 60));
     ASSERT_TRUE(pumpUntil([&] { return pages->cardsPerPage() == 9u; }));
     EXPECT_EQ(pages->page(), 0u) << "card 7 lies on the first page of nine";
     EXPECT_EQ(pages->indicator()->text(), "1-7/7");
@@ -82,11 +83,20 @@ TEST_F(CardWidgets, AClickDuringAFlipDoesNothing) {
     int clicks = 0;
     card->setClickHandler([&] { ++clicks; });
 
+    // Bound after the card's own handler, so called before it.
+    bool flippingAtRelease = false;
+    card->Bind(wxEVT_LEFT_UP, [&](wxMouseEvent& event) {
+        flippingAtRelease = card->flipping();
+        event.Skip();
+    });
     card->flipToBack();
     ASSERT_TRUE(card->flipping());
     themed_gui::moveToCentre(input, *card);
+    const int released = counter.seen[wxEVT_LEFT_UP] + 1;
     input.MouseClick();
-    pump(30);
+    ASSERT_TRUE(pumpUntil([&] { return counter.seen[wxEVT_LEFT_UP] >= released; })) << "the click did not arrive";
+    wxTheApp->Yield(true);  // what the card's handler queued
+    ASSERT_TRUE(flippingAtRelease) << "the flip had ended before the click arrived";
     EXPECT_EQ(clicks, 0);
 
     ASSERT_TRUE(pumpUntil([&] { return !card->flipping(); }));
@@ -140,18 +150,17 @@ TEST_F(CardWidgets, LongHostListScrollsWithItsArrowsAndWheel) {
     for (std::size_t i = 0; i < targets.size(); ++i) targets[i].hostname = "host-" + std::to_string(i);
     auto* list = new ui::HostListPanel(frame, targets);
     place(list);
-    frame->SetClientSize(wxSize(240, 300));
-    frame->Layout();
-    pump(100);
+    resize(wxSize(240, 300));
     ASSERT_TRUE(list->geometry().overflows());
 
     themed_gui::moveTo(input, *list, wxPoint(100, list->GetClientSize().y - 5));
     input.MouseDown();
     ASSERT_TRUE(pumpUntil([&] { return list->scrollOffset() >= 40; }));
+    const int released = counter.seen[wxEVT_LEFT_UP] + 1;
     input.MouseUp();
-    pump(30);
+    ASSERT_TRUE(pumpUntil([&] { return counter.seen[wxEVT_LEFT_UP] >= released; })) << "the release did not arrive";
     const double afterPress = list->scrollOffset();
-    pump(500);
+    themed_gui::pumpPastTimer(400 + 5 * 60);  // the first repeat's delay and five repeats more
     EXPECT_EQ(list->scrollOffset(), afterPress) << "released: no more repeats";
 
     list->selectIndex(29);

@@ -2,6 +2,7 @@
 
 #include <cairo.h>
 #include <pango/pango.h>
+#include <wx/app.h>
 #include <wx/fontutil.h>
 #include <wx/frame.h>
 #include <wx/log.h>
@@ -25,7 +26,7 @@
 
 namespace {
 
-using themed_gui::pump;
+using themed_gui::pumpUntil;
 
 // A shown frame with a panel to put the widget under test on.
 struct DesktopWidgets : ::testing::Test {
@@ -36,31 +37,35 @@ struct DesktopWidgets : ::testing::Test {
     void SetUp() override {
         frame = new wxFrame(nullptr, wxID_ANY, "widgets", wxPoint(50, 50), wxSize(500, 400));
         panel = new wxPanel(frame);
-        frame->Show();
-        frame->Raise();
-        pump(150);
+        ASSERT_TRUE(themed_gui::showAndWait(*frame)) << "the frame was never shown with the focus";
+        ASSERT_TRUE(themed_gui::waitUntilLaidOut(*panel));
     }
-    void TearDown() override {
-        frame->Destroy();
-        pump(50);
+    void TearDown() override { themed_gui::destroyAndWait(frame); }
+    void setRect(wxWindow* window, const wxRect& rect) {
+        window->SetSize(rect);
+        EXPECT_TRUE(themed_gui::waitUntilLaidOut(*window)) << "the widget was never laid out";
     }
+    // Both presses and both releases of the double click have been handled when this returns.
     void doubleClickAt(wxWindow* window, int x, int y) {
         themed_gui::moveTo(input, *window, wxPoint(x, y));
+        const int released = counter.seen[wxEVT_LEFT_UP] + 2;
         input.MouseDblClick();
-        pump(150);
+        EXPECT_TRUE(pumpUntil([&] { return counter.seen[wxEVT_LEFT_UP] >= released; })) << "the clicks did not arrive";
+        wxTheApp->Yield(true);  // what the handlers queued
     }
+
+    themed_gui::EventCounter counter;
 };
 
 TEST_F(DesktopWidgets, AQuickDoubleClickIsTwoPressesOnTheSidebarButtons) {
     auto* row = new ui::SidebarActionButton(panel, "+", "Add target", false);
-    row->SetSize(10, 10, 220, 44);
+    setRect(row, {10, 10, 220, 44});
     auto* circle = new ui::CircleIconButton(panel, "?", "Help");
-    circle->SetSize(10, 80, 26, 26);
+    setRect(circle, {10, 80, 26, 26});
     int rowPresses = 0;
     int circlePresses = 0;
     row->setOnClick([&] { ++rowPresses; });
     circle->setOnClick([&] { ++circlePresses; });
-    pump(100);
     doubleClickAt(row, 100, 22);
     doubleClickAt(circle, 13, 13);
     EXPECT_EQ(rowPresses, 2);
@@ -71,8 +76,7 @@ TEST_F(DesktopWidgets, AQuickDoubleClickOnAHostListArrowScrollsTwice) {
     std::vector<Target> targets(30);
     for (std::size_t i = 0; i < targets.size(); ++i) targets[i].hostname = "host-" + std::to_string(i);
     auto* list = new ui::HostListPanel(panel, targets);
-    list->SetSize(10, 10, 220, 240);
-    pump(100);
+    setRect(list, {10, 10, 220, 240});
     const auto g = list->geometry();
     const double step = g.arrowStep();
     const int downArrowY = list->GetClientSize().y - g.arrowHeight() / 2;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <chrono>
@@ -64,6 +66,56 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds) 
         wxMilliSleep(5);
     }
     return true;
+}
+
+void pumpPastTimer(int milliseconds) {
+    wxTimer probe;
+    bool fired = false;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired = true; });
+    probe.StartOnce(milliseconds);
+    EXPECT_TRUE(pumpUntil([&] { return fired; }, milliseconds + 10000));
+}
+
+int EventCounter::FilterEvent(wxEvent& event) {
+    ++seen[event.GetEventType()];
+    if (event.GetEventType() == wxEVT_PAINT) ++paints[dynamic_cast<const wxWindow*>(event.GetEventObject())];
+    return Event_Skip;
+}
+
+int EventCounter::paintsWithin(const wxWindow& window) const {
+    int count = 0;
+    for (const auto& [painted, times] : paints) {
+        for (const wxWindow* w = painted; w; w = w->GetParent()) {
+            if (w != &window) continue;
+            count += times;
+            break;
+        }
+    }
+    return count;
+}
+
+bool showAndWait(wxTopLevelWindow& window) {
+    EventCounter counter;
+    window.Show();
+    window.Raise();
+    return pumpUntil([&] { return window.IsActive() && counter.paintsWithin(window) > 0; }, 10000);
+}
+
+void destroyAndWait(wxTopLevelWindow* window) {
+    window->Destroy();
+    EXPECT_TRUE(pumpUntil([&] { return !wxTopLevelWindows.Find(window); }, 10000)) << "the window stays";
+}
+
+bool waitUntilLaidOut(wxWindow& window) {
+    // The toolkit lays windows out on a later turn of the loop; until then input and
+    // paints still go by the old place.
+    return pumpUntil(
+        [&] {
+            GtkAllocation allocation{};
+            gtk_widget_get_allocation(window.GetHandle(), &allocation);
+            return wxRect(allocation.x, allocation.y, allocation.width, allocation.height) == window.GetRect();
+        },
+        10000);
 }
 
 void moveTo(wxUIActionSimulator& input, wxWindow& window, wxPoint point) {

@@ -1,16 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
-#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <functional>
-#include <map>
 #include <vector>
 
 #include "appearance/theme_registry.h"
@@ -29,18 +26,8 @@
 
 namespace {
 
-using themed_gui::pump;
+using themed_gui::pumpPastTimer;
 using themed_gui::pumpUntil;
-
-// Counts the events of each type that reach any window, so that a test can wait for
-// its input to arrive instead of waiting for a while.
-struct EventCounter : wxEventFilter {
-    std::map<wxEventType, int> seen;
-    int FilterEvent(wxEvent& event) override {
-        ++seen[event.GetEventType()];
-        return Event_Skip;
-    }
-};
 
 // A shown frame with a panel holding the control under test at a fixed size.
 struct WidgetFrame : ::testing::Test {
@@ -51,20 +38,14 @@ struct WidgetFrame : ::testing::Test {
     void SetUp() override {
         frame = new wxFrame(nullptr, wxID_ANY, "widgets", wxPoint(50, 50), wxSize(500, 400));
         panel = new wxPanel(frame);
-        frame->Show();
-        frame->Raise();
-        pump(150);
-        wxEvtHandler::AddFilter(&counter);
+        ASSERT_TRUE(themed_gui::showAndWait(*frame)) << "the frame was never shown with the focus";
+        ASSERT_TRUE(themed_gui::waitUntilLaidOut(*panel));
     }
-    void TearDown() override {
-        wxEvtHandler::RemoveFilter(&counter);
-        frame->Destroy();
-        pump(50);
-    }
+    void TearDown() override { themed_gui::destroyAndWait(frame); }
     template <typename Widget>
     Widget* place(Widget* widget, const wxPoint& at, const wxSize& size) {
         widget->SetSize(wxRect(at, size));
-        pump(100);
+        EXPECT_TRUE(themed_gui::waitUntilLaidOut(*widget)) << "the widget was never laid out";
         return widget;
     }
     // Moves the pointer onto a point of the window's client area.
@@ -110,15 +91,6 @@ struct WidgetFrame : ::testing::Test {
         const wxPoint aside(panel->GetClientSize().x - 3, panel->GetClientSize().y - 3);
         sendAndWait(wxEVT_MOTION, [&] { input.MouseMove(panel->ClientToScreen(aside)); });
     }
-    // Pumps until a timer of `milliseconds` started now has fired: every timer of the
-    // control due by then has had its turn, however slowly the loop runs.
-    static void pumpPastTimer(int milliseconds) {
-        wxTimer probe;
-        bool fired = false;
-        probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { fired = true; });
-        probe.StartOnce(milliseconds);
-        EXPECT_TRUE(pumpUntil([&] { return fired; }, milliseconds + 10000));
-    }
     // Pumps until what `window` queued before now has been handled.
     static void settle(wxWindow* window) {
         bool done = false;
@@ -126,7 +98,7 @@ struct WidgetFrame : ::testing::Test {
         EXPECT_TRUE(pumpUntil([&] { return done; }));
     }
 
-    EventCounter counter;
+    themed_gui::EventCounter counter;
 };
 
 // Counts the command events of one type that reach the frame's panel.

@@ -1,39 +1,15 @@
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "loopback_servers.h"
 #include "probing/sensor.h"
+#include "support/descriptors_used_up.h"
 #include "support/log_capture.h"
 
 namespace {
 
-// Takes every free file descriptor of the process for the object's life.
-class DescriptorsUsedUp {
-public:
-    DescriptorsUsedUp()
-    {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        rlimit low = saved_;
-        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 4096);
-        ::setrlimit(RLIMIT_NOFILE, &low);
-        for (int fd; (fd = ::dup(0)) >= 0;) taken_.push_back(fd);
-    }
-    ~DescriptorsUsedUp()
-    {
-        for (int fd : taken_) ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    DescriptorsUsedUp(const DescriptorsUsedUp&) = delete;
-    DescriptorsUsedUp& operator=(const DescriptorsUsedUp&) = delete;
-
-private:
-    rlimit saved_{};
-    std::vector<int> taken_;
-};
+using testsupport::DescriptorsUsedUp;
 
 TEST(ProbeResources, SocketsThatCannotBeMadeAreLoggedOncePerRunAndEachProbeSaysWhy)
 {

@@ -12,26 +12,31 @@ using namespace storagetest;
 
 constexpr std::int64_t kToday = 20000 * 86400;
 
+// Opens the database and records 100 results while a reader holds the log back, as a
+// backup tool would, so that the log grows and is not started over. With free pages
+// left inside the file, a checkpoint then needs no room beyond it.
+void recordWithTheLogHeldBack(DatabaseManager& db, const std::filesystem::path& path, bool freePagesInTheFile) {
+    ASSERT_TRUE(db.open(path.string()));
+    ASSERT_TRUE(db.migrate());
+    if (freePagesInTheFile) {
+        ASSERT_TRUE(db.exec("CREATE TABLE scratch (b BLOB); INSERT INTO scratch VALUES (zeroblob(300000)); "
+                            "DROP TABLE scratch; PRAGMA wal_checkpoint(TRUNCATE);"));
+    }
+    RawDatabase reader(path);
+    reader.exec("BEGIN; SELECT COUNT(*) FROM scan_results;");
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(db.saveScanResult(result("host", "Web", ProbeStatus::Available, 5, kToday + i)));
+    reader.exec("COMMIT;");
+}
+
 TEST(FullDisk, ResultIsStoredAfterACheckpointWhenTheLogCannotGrow) {
     testsupport::TempDir folder;
     testsupport::PrivateTmpfs tmpfs(folder.path(), "2m");
     if (!tmpfs.mounted()) GTEST_SKIP() << "no private tmpfs here: " << tmpfs.refusal();
     const auto path = folder.path() / "skerrywatch.db";
     DatabaseManager db;
-    ASSERT_TRUE(db.open(path.string()));
-    ASSERT_TRUE(db.migrate());
-    // Free pages inside the file, so a checkpoint needs no room beyond it.
-    ASSERT_TRUE(db.exec("CREATE TABLE scratch (b BLOB); INSERT INTO scratch VALUES (zeroblob(300000)); "
-                        "DROP TABLE scratch; PRAGMA wal_checkpoint(TRUNCATE);"));
-
-    {
-        // A reader holds the log back, as a backup tool would, so it only grows.
-        RawDatabase reader(path);
-        reader.exec("BEGIN; SELECT COUNT(*) FROM scan_results;");
-        for (int i = 0; i < 100; ++i)
-            ASSERT_TRUE(db.saveScanResult(result("host", "Web", ProbeStatus::Available, 5, kToday + i)));
-        reader.exec("COMMIT;");
-    }
+    recordWithTheLogHeldBack(db, path, true);
+    if (HasFatalFailure()) return;
     testsupport::DiskFiller filler(folder.path() / "filler");
     ASSERT_TRUE(filler.filledTheDisk());
 
@@ -65,20 +70,8 @@ TEST(FullDisk, ABatchIsStoredAfterACheckpointOrRefusedWholeUntilThereIsRoom) {
         if (!tmpfs.mounted()) GTEST_SKIP() << "no private tmpfs here: " << tmpfs.refusal();
         const auto path = folder.path() / "skerrywatch.db";
         DatabaseManager db;
-        ASSERT_TRUE(db.open(path.string()));
-        ASSERT_TRUE(db.migrate());
-        if (c.freePagesInTheFile) {
-            ASSERT_TRUE(db.exec("CREATE TABLE scratch (b BLOB); INSERT INTO scratch VALUES (zeroblob(300000)); "
-                                "DROP TABLE scratch; PRAGMA wal_checkpoint(TRUNCATE);"));
-        }
-        {
-            // A reader holds the log back, so it grows and is not started over.
-            RawDatabase reader(path);
-            reader.exec("BEGIN; SELECT COUNT(*) FROM scan_results;");
-            for (int i = 0; i < 100; ++i)
-                ASSERT_TRUE(db.saveScanResult(result("host", "Web", ProbeStatus::Available, 5, kToday + i)));
-            reader.exec("COMMIT;");
-        }
+        recordWithTheLogHeldBack(db, path, c.freePagesInTheFile);
+        if (HasFatalFailure()) return;
         std::vector<ScanResult> batch;
         for (int i = 100; i < 150; ++i)
             batch.push_back(result("host-" + std::to_string(i), "Web", ProbeStatus::Available, 5, kToday + i));

@@ -1,12 +1,9 @@
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <thread>
 
 #include "model/certificate_expiry.h"
 #include "storage_test_support.h"
+#include "support/descriptors_used_up.h"
 
 namespace {
 
@@ -224,32 +221,6 @@ TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAtTwoHundredAndFiftySixPages) 
     expectCopiedBackAtTheMark(logGrowthOverSixtyBatches(*db, path()));
 }
 
-// Holds every file descriptor the process may still open but `spare`, until it ends.
-class DescriptorsTaken {
-public:
-    explicit DescriptorsTaken(int spare) {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        rlimit lowered = saved_;
-        lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 4096);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
-        for (; spare > 0 && !taken_.empty(); --spare) {
-            ::close(taken_.back());
-            taken_.pop_back();
-        }
-    }
-    ~DescriptorsTaken() {
-        for (int fd : taken_) ::close(fd);
-        ::setrlimit(RLIMIT_NOFILE, &saved_);
-    }
-    DescriptorsTaken(const DescriptorsTaken&) = delete;
-    DescriptorsTaken& operator=(const DescriptorsTaken&) = delete;
-
-private:
-    rlimit saved_{};
-    std::vector<int> taken_;
-};
-
 // With just the descriptors the recording connection needs, the checkpoint connection
 // cannot open. Recording goes on, that is said once, and SQLite's own checkpoint takes
 // over at the same 256 pages (at its default of 1000 the log would grow to about 1200).
@@ -257,7 +228,7 @@ TEST_F(RecordingTest, WithoutItsCheckpointConnectionTheLogIsStillCopiedBackAtTwo
     db->close();
     int spare = 0;
     for (; spare < 32; ++spare) {
-        DescriptorsTaken taken(spare);
+        const testsupport::DescriptorsUsedUp taken(spare);
         if (db->open(path().string())) break;
     }
     ASSERT_TRUE(db->isOpen()) << "the database did not open with up to 32 descriptors";
