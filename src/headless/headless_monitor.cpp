@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "alerting/certificate_watch.h"
 #include "alerting/outage_alarm.h"
 #include "base/clock.h"
 #include "base/open_file_limit.h"
@@ -96,10 +97,12 @@ int runHeadless(bool verbose) {
     }
     auto scheduler = std::make_unique<ScanScheduler>(settings, database, &wake);
     std::unique_ptr<metrics::MetricsEndpoint> endpoint = metrics::attachEndpoint(*settings, *scheduler, registry);
-    // No sound and no desktop here: announcements, starts and recoveries are log
-    // lines, and the alert command runs as it does beside the window.
+    // No sound and no desktop here: announcements, starts and recoveries, and
+    // certificates near their end, are log lines; the alert command runs as it does
+    // beside the window.
     OutageMonitor outages(*settings, database, nullptr);
     OutageAlarm alarm(settings.get(), nullptr);
+    CertificateWatch certificates(settings.get(), nullptr, systemClock());
 
     std::unique_ptr<HistoryUpkeep> upkeep;
     if (database->isOpen()) {
@@ -120,6 +123,7 @@ int runHeadless(bool verbose) {
         wake.drain();
         const std::vector<ScanResult> results = scheduler->takeResults();
         alarm.processResults(results, targets, outages.processResults(results, targets));
+        certificates.processResults(results);
         endpoint->state().setOutages(metrics::openOutages(outages.tracker()));
     }
     quitSignals.acted();
