@@ -40,8 +40,9 @@ std::vector<CertificateWatch::Key> CertificateWatch::processResults(const std::v
         const std::string message =
             certificateExpired(*result.certificateExpiresAt, now)
                 ? trFormat("The certificate of %s on %s has expired.", key.second.c_str(), key.first.c_str())
-                : trFormat("The certificate of %s on %s expires in %d days.", key.second.c_str(), key.first.c_str(),
-                           shownDays);
+                : trPluralFormat("The certificate of %s on %s expires in %d day.",
+                                 "The certificate of %s on %s expires in %d days.", static_cast<unsigned long>(shownDays),
+                                 key.second.c_str(), key.first.c_str(), shownDays);
         outputs_->showNotification("Skerrywatch", message);
     }
     return warned;

@@ -16,7 +16,8 @@ std::optional<CardRow> certificateRow(std::optional<std::int64_t> expiresAt, std
         row.value = tr("expired");
         row.tone = CardRow::Tone::Danger;
     } else {
-        row.value = *days == 1 ? tr("1 day left") : trFormat("%lld days left", static_cast<long long>(*days));
+        row.value = trPluralFormat("%lld day left", "%lld days left", static_cast<unsigned long>(*days),
+                                   static_cast<long long>(*days));
         if (warningDays > 0 && *days <= warningDays) row.tone = CardRow::Tone::Warning;
     }
     return row;

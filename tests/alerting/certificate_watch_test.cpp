@@ -4,6 +4,7 @@
 #include "alerting/certificate_watch.h"
 #include "base/clock.h"
 #include "config/app_config.h"
+#include "i18n/languages.h"
 #include "logging/logger.h"
 #include "model/certificate_expiry.h"
 #include "support/log_capture.h"
@@ -116,6 +117,35 @@ TEST_F(CertificateWatchTest, ZeroDaysTurnsItOffAndUnknownEndsOrOtherResultsNever
     EXPECT_EQ(watch.processResults({https(14), https(15, "Other")}).size(), 1u) << "14 of 14 days is under it";
     EXPECT_EQ(takeWarnings().size(), 1u);
     EXPECT_TRUE(outputs.messages.empty()) << "notifications turned off";
+}
+
+// The notification counts its days in the forms of the language: one, a few, many.
+TEST_F(CertificateWatchTest, TheNotificationCountsDaysInTheFormsOfTheLanguage)
+{
+    struct Case {
+        const char* language;
+        double daysLeft;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"en", 1, "The certificate of HTTPS on web.test expires in 1 day."},
+        {"en", 2, "The certificate of HTTPS on web.test expires in 2 days."},
+        {"pl", 1, "Certyfikat usługi HTTPS na web.test wygasa za 1 dzień."},
+        {"pl", 3, "Certyfikat usługi HTTPS na web.test wygasa za 3 dni."},
+        {"uk", 1, "Сертифікат служби HTTPS на web.test закінчиться за 1 день."},
+        {"uk", 4, "Сертифікат служби HTTPS на web.test закінчиться за 4 дні."},
+        {"uk", 11, "Сертифікат служби HTTPS на web.test закінчиться за 11 днів."},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(applyLanguage(c.language), c.language);
+        outputs.messages.clear();
+        CertificateWatch fresh{&config, &outputs, clock};
+        fresh.processResults({https(c.daysLeft)});
+        ASSERT_EQ(outputs.messages.size(), 1u) << c.message;
+        EXPECT_EQ(outputs.messages[0], c.message);
+    }
+    applyLanguage("en");
+    takeWarnings();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "i18n/languages.h"
 #include "model/certificate_expiry.h"
 #include "ui/certificate_row.h"
 
@@ -35,6 +36,34 @@ TEST(CertificateRow, DaysLeftInTheToneOfTheirNearness)
         EXPECT_EQ(row->tone, entry.tone) << entry.value;
     }
     EXPECT_FALSE(ui::certificateRow(std::nullopt, kNow, 14)) << "no certificate seen yet";
+}
+
+// Days left in the forms of the language: one, a few, many (and 21 like one in Ukrainian).
+TEST(CertificateRow, DaysLeftInTheFormsOfTheLanguage)
+{
+    const struct {
+        const char* language;
+        int days;
+        const char* value;
+    } cases[] = {
+        {"de", 1, "noch 1 Tag"},
+        {"de", 12, "noch 12 Tage"},
+        {"fr", 1, "1 jour restant"},
+        {"pl", 1, "został 1 dzień"},
+        {"pl", 3, "zostały 3 dni"},
+        {"pl", 12, "zostało 12 dni"},
+        {"pl", 22, "zostały 22 dni"},
+        {"uk", 21, "залишився 21 день"},
+        {"uk", 2, "залишилося 2 дні"},
+        {"uk", 5, "залишилося 5 днів"},
+    };
+    for (const auto& entry : cases) {
+        ASSERT_EQ(applyLanguage(entry.language), entry.language);
+        const std::optional<CardRow> row = ui::certificateRow(kNow + entry.days * kDay - 60, kNow, 14);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->value, entry.value) << entry.language << " " << entry.days;
+    }
+    applyLanguage("en");
 }
 
 }  // namespace

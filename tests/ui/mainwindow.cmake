@@ -8,3 +8,4 @@ sw_add_test(NAME mainwindow_logic_tests
     ${CMAKE_CURRENT_LIST_DIR}/certificate_row_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/metric_card_layout_test.cpp
   LIBS skerrywatch_ui)
+add_dependencies(mainwindow_logic_tests catalogues)
