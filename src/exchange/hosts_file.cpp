@@ -53,11 +53,28 @@ const json& listMember(const json& file, const char* key) {
     return member;
 }
 
+// Thrown out of the reading of the records when the watch asks to stop.
+struct ImportCancelled {};
+
+constexpr std::size_t kRecordsBetweenReports = 500;
+
+void report(const ImportWatch& watch, ImportWatch::Stage stage, std::size_t done, std::size_t total) {
+    if (watch.progress) watch.progress(stage, done, total);
+}
+
+bool cancelled(const ImportWatch& watch) { return watch.cancelled && watch.cancelled(); }
+
+// Each record is read into a fresh object; `counted` says whether the records are the
+// hosts that the progress counts.
 template <typename Record>
-std::vector<Record> readRecords(const json& list) {
+std::vector<Record> readRecords(const json& list, const ImportWatch& watch, bool counted) {
     std::vector<Record> records;
     records.reserve(list.size());
     for (const json& element : list) {
+        if (records.size() % kRecordsBetweenReports == 0) {
+            if (counted) report(watch, ImportWatch::Stage::Checking, records.size(), list.size());
+            if (cancelled(watch)) throw ImportCancelled{};
+        }
         Record record;
         record.fromJson(element);
         records.push_back(std::move(record));
@@ -109,16 +126,27 @@ bool writeHostsFile(const std::string& path, const std::shared_ptr<DatabaseManag
 }
 
 bool readHostsFile(const std::string& path, const std::shared_ptr<DatabaseManager>& database, std::string& error) {
+    return importHostsFile(path, database, error, ImportWatch{}) == ImportOutcome::Imported;
+}
+
+ImportOutcome importHostsFile(const std::string& path, const std::shared_ptr<DatabaseManager>& database,
+                              std::string& error, const ImportWatch& watch) {
+    const auto stopped = [&] {
+        error.clear();
+        log(LogLevel::Info, "import from %s cancelled; nothing was changed", path.c_str());
+        return ImportOutcome::Cancelled;
+    };
+    report(watch, ImportWatch::Stage::Reading, 0, 0);
     std::string text;
     switch (readWholeFile(path, kLargestFile, text, error)) {
         case FileRead::Read:
             break;
         case FileRead::NotOpened:
             error = tr("the file could not be opened");
-            return false;
+            return ImportOutcome::Failed;
         case FileRead::NotRead:
             error = tr("the file could not be read: ") + error;
-            return false;
+            return ImportOutcome::Failed;
     }
     json file;
     try {
@@ -127,49 +155,58 @@ bool readHostsFile(const std::string& path, const std::shared_ptr<DatabaseManage
         in >> file;
     } catch (const json::exception& failure) {
         error = tr("the file is not valid JSON: ") + describe(failure);
-        return false;
+        return ImportOutcome::Failed;
     }
+    if (cancelled(watch)) return stopped();
     const auto application = file.is_object() ? file.find("application") : file.end();
     if (!file.is_object() || application == file.end() || *application != kApplication) {
         error = tr("the file was not written by Skerrywatch");
-        return false;
+        return ImportOutcome::Failed;
     }
     std::vector<Service> services;
     std::vector<Target> targets;
     try {
         if (!readableVersion(file)) {
             error = tr("the file was written by a newer version of Skerrywatch");
-            return false;
+            return ImportOutcome::Failed;
         }
-        services = readRecords<Service>(listMember(file, "services"));
-        targets = readRecords<Target>(listMember(file, "targets"));
+        services = readRecords<Service>(listMember(file, "services"), watch, false);
+        targets = readRecords<Target>(listMember(file, "targets"), watch, true);
+    } catch (const ImportCancelled&) {
+        return stopped();
     } catch (const std::exception& failure) {
         // The caller ends the sentence; the model's messages end in a period of their own.
         std::string reason = describe(failure);
         if (!reason.empty() && reason.back() == '.') reason.pop_back();
         error = tr("the file is damaged: ") + reason;
-        return false;
+        return ImportOutcome::Failed;
     }
     if (services.empty() && targets.empty()) {
         error = "the file holds no hosts and no services";
-        return false;
+        return ImportOutcome::Failed;
     }
     if (!database || !database->isOpen()) {
         error = "the database is not open";
-        return false;
+        return ImportOutcome::Failed;
     }
     std::string databaseError;
-    switch (database->replaceTargetsAndCatalogue(services, targets, databaseError)) {
+    const auto keepGoing = [&](std::size_t stored) {
+        report(watch, ImportWatch::Stage::Storing, stored, targets.size());
+        return !cancelled(watch);
+    };
+    switch (database->replaceTargetsAndCatalogue(services, targets, databaseError, keepGoing)) {
         case DatabaseManager::Replacement::ClearFailed:
             error = "the existing hosts could not be cleared: " + databaseError;
-            return false;
+            return ImportOutcome::Failed;
         case DatabaseManager::Replacement::StoreFailed:
             error = "the hosts of the file could not be stored: " + databaseError;
-            return false;
+            return ImportOutcome::Failed;
+        case DatabaseManager::Replacement::Cancelled:
+            return stopped();
         case DatabaseManager::Replacement::Done:
             break;
     }
     log(LogLevel::Info, "imported %zu services and %zu hosts from %s", services.size(), targets.size(),
         path.c_str());
-    return true;
+    return ImportOutcome::Imported;
 }

@@ -74,9 +74,15 @@ public:
     // list order (a repeated protocol and port is skipped, a repeated hostname
     // replaces the earlier target). When any step fails nothing changes; `error`
     // then holds the connection's message. The history is not touched.
-    enum class Replacement { Done, ClearFailed, StoreFailed };
+    // `keepGoing`, when given, is asked with the number of targets stored so far every
+    // kTargetsBetweenAsks targets and once more before the commit; false rolls back and
+    // gives Cancelled, with nothing changed. It runs under the lock and must not use
+    // this manager.
+    enum class Replacement { Done, ClearFailed, StoreFailed, Cancelled };
+    static constexpr std::size_t kTargetsBetweenAsks = 500;
     Replacement replaceTargetsAndCatalogue(const std::vector<Service>& catalogue, const std::vector<Target>& targets,
-                                           std::string& error);
+                                           std::string& error,
+                                           const std::function<bool(std::size_t stored)>& keepGoing = {});
 
     // Called with the database's error text each time a result could not be
     // recorded, on the thread that tried; it must only hand the news on.

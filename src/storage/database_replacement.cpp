@@ -5,7 +5,8 @@
 
 DatabaseManager::Replacement DatabaseManager::replaceTargetsAndCatalogue(const std::vector<Service>& catalogue,
                                                                          const std::vector<Target>& targets,
-                                                                         std::string& error) {
+                                                                         std::string& error,
+                                                                         const std::function<bool(std::size_t)>& keepGoing) {
     std::lock_guard lock(mutex_);
     if (!db_) {
         error = "the database is not open";
@@ -25,8 +26,17 @@ DatabaseManager::Replacement DatabaseManager::replaceTargetsAndCatalogue(const s
         if (!insertService(service)) return fail(Replacement::StoreFailed, "services");
     // Inside this transaction a target needs no savepoint of its own, and without one
     // the connection still holds the message of a failed insert.
-    for (const Target& target : targets)
+    const auto stop = [&] {
+        sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
+        return Replacement::Cancelled;
+    };
+    std::size_t stored = 0;
+    for (const Target& target : targets) {
+        if (keepGoing && stored % kTargetsBetweenAsks == 0 && !keepGoing(stored)) return stop();
         if (!saveTargetRows(target)) return fail(Replacement::StoreFailed, "targets");
+        ++stored;
+    }
+    if (keepGoing && !keepGoing(stored)) return stop();
     if (!runCached("COMMIT;")) return fail(Replacement::StoreFailed, "commit");
     return Replacement::Done;
 }

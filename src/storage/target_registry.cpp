@@ -25,6 +25,15 @@ void TargetRegistry::load(std::shared_ptr<DatabaseManager> database) {
     snapshot_.reset();
 }
 
+void TargetRegistry::install(std::shared_ptr<DatabaseManager> database, std::vector<Service> catalogue,
+                             std::vector<Target> targets) {
+    std::lock_guard lock(mutex_);
+    database_ = std::move(database);
+    catalogue_ = std::move(catalogue);
+    targets_ = std::move(targets);
+    snapshot_.reset();
+}
+
 TargetSnapshot TargetRegistry::snapshotTargets() const {
     std::lock_guard lock(mutex_);
     if (!snapshot_) snapshot_ = std::make_shared<const std::vector<Target>>(targets_);

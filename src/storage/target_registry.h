@@ -30,6 +30,10 @@ public:
     // Keeps `database` and replaces both lists from it; damaged service rows are
     // skipped (DatabaseManager::loadTargets).
     void load(std::shared_ptr<DatabaseManager> database);
+    // The same with lists read from `database` beforehand, on another thread, so that
+    // the interface thread only takes them over.
+    void install(std::shared_ptr<DatabaseManager> database, std::vector<Service> catalogue,
+                 std::vector<Target> targets);
 
     TargetSnapshot snapshotTargets() const;
     // The index of the first target with exactly this hostname, or -1.

@@ -429,6 +429,66 @@ TEST_F(HostsFile, AFailureDuringTheReplacementLeavesTheOldHostsAndCatalogue) {
     EXPECT_EQ(db->loadTargets().size(), 2u);
 }
 
+// A file of many hosts, so that the import reports its progress several times.
+std::string manyHostsFile(int count) {
+    json targets = json::array();
+    for (int i = 0; i < count; ++i)
+        targets.push_back({{"hostname", "host-" + std::to_string(i)},
+                           {"services", {{{"name", "Echo"}, {"protocol", "TCP"}, {"port", 7}}}}});
+    return json{{"application", "Skerrywatch"},
+                {"services", {{{"name", "Echo"}, {"protocol", "TCP"}, {"port", 7}}}},
+                {"targets", targets}}
+        .dump();
+}
+
+using Stage = ImportWatch::Stage;
+struct Report {
+    Stage stage;
+    std::size_t done;
+    std::size_t total;
+    bool operator==(const Report&) const = default;
+};
+
+TEST_F(HostsFile, ALongImportSaysHowFarItHasComeAndACancelBeforeTheCommitChangesNothing) {
+    writeFile(file(), manyHostsFile(1200));
+    const std::vector<Report> everyReport = {
+        {Stage::Reading, 0, 0},        {Stage::Checking, 0, 1200}, {Stage::Checking, 500, 1200},
+        {Stage::Checking, 1000, 1200}, {Stage::Storing, 0, 1200},  {Stage::Storing, 500, 1200},
+        {Stage::Storing, 1000, 1200},  {Stage::Storing, 1200, 1200},
+    };
+    // Cancelled from the question that follows the report at `at`.
+    const struct {
+        const char* when;
+        std::size_t at;
+    } cases[] = {
+        {"while the file is read", 0}, {"as the hosts are checked", 1}, {"halfway through the check", 2},
+        {"as storing begins", 4},      {"halfway through storing", 6},  {"after the last host, before the commit", 7},
+    };
+    const std::string before = contents();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        std::vector<Report> reports;
+        ImportWatch watch;
+        watch.progress = [&](Stage stage, std::size_t done, std::size_t total) {
+            reports.push_back({stage, done, total});
+        };
+        watch.cancelled = [&] { return reports.size() > c.at; };
+        std::string error = "left over";
+        EXPECT_EQ(importHostsFile(file().string(), db, error, watch), ImportOutcome::Cancelled);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(reports, std::vector<Report>(everyReport.begin(), everyReport.begin() + c.at + 1));
+        EXPECT_TRUE(contents() == before) << "the old hosts and catalogue stay";
+    }
+    std::vector<Report> reports;
+    ImportWatch watch;
+    watch.progress = [&](Stage stage, std::size_t done, std::size_t total) { reports.push_back({stage, done, total}); };
+    watch.cancelled = [] { return false; };
+    std::string error;
+    EXPECT_EQ(importHostsFile(file().string(), db, error, watch), ImportOutcome::Imported) << error;
+    EXPECT_EQ(reports, everyReport);
+    EXPECT_EQ(db->loadTargets().size(), 1200u);
+}
+
 TEST_F(HostsFile, AFailedExportLeavesThePreviousFileAsItWas) {
     std::string error;
     ASSERT_TRUE(writeHostsFile(file().string(), db, error)) << error;

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@
 #include "storage/target_registry.h"
 #include "support/program_runner.h"
 #include "themed_gui_environment.h"
+#include "ui/controls/themed_button.h"
 #include "ui/host_list_panel.h"
+#include "ui/import_progress_dialog.h"
 #include "ui/main_frame.h"
 #include "ui/main_window/hosts_exchange_commands.h"
 #include "ui/main_window/sidebar.h"
@@ -37,7 +40,11 @@ public:
         std::string title;
         std::string message;
     };
-    explicit DialogAnswerer(std::function<int(wxDialog&)> answer) : answer_(std::move(answer)) {
+    // `watchImport` sees the import's progress dialog at each tick while it is shown;
+    // that dialog ends itself.
+    explicit DialogAnswerer(std::function<int(wxDialog&)> answer,
+                            std::function<void(ui::ImportProgressDialog&)> watchImport = {})
+        : answer_(std::move(answer)), watchImport_(std::move(watchImport)) {
         Register();
         Start(20);
     }
@@ -47,6 +54,11 @@ public:
         for (wxWindow* window : wxTopLevelWindows) {
             auto* dialog = dynamic_cast<wxDialog*>(window);
             if (!dialog || !dialog->IsModal()) continue;
+            if (auto* progress = dynamic_cast<ui::ImportProgressDialog*>(dialog)) {
+                ++progressTicks_;
+                if (watchImport_) watchImport_(*progress);
+                return;
+            }
             Seen seen{dialog->GetTitle().utf8_string(), {}};
             for (wxWindow* child : dialog->GetChildren())
                 if (auto* text = dynamic_cast<wxStaticText*>(child)) seen.message = text->GetLabelText().utf8_string();
@@ -57,6 +69,8 @@ public:
         }
     }
     const std::vector<Seen>& seen() const { return seen_; }
+    // Ticks of this timer run while the import's progress dialog was up.
+    int progressTicks() const { return progressTicks_; }
     std::vector<std::string> titles() const {
         std::vector<std::string> all;
         for (const Seen& s : seen_) all.push_back(s.title);
@@ -72,8 +86,22 @@ private:
     void Exit(wxDialog*) override {}
 
     std::function<int(wxDialog&)> answer_;
+    std::function<void(ui::ImportProgressDialog&)> watchImport_;
     std::vector<Seen> seen_;
+    int progressTicks_ = 0;
 };
+
+// A file of `count` loopback hosts, large enough that the import takes a while.
+void writeManyHosts(const std::string& path, int count) {
+    std::ofstream out(path);
+    out << R"({"application": "Skerrywatch", "formatVersion": 1, "services": [)"
+        << R"({"name": "Web", "protocol": "HTTP", "port": 8080}], "targets": [)";
+    for (int i = 0; i < count; ++i) {
+        out << (i ? ",\n" : "") << R"({"hostname": "127.)" << 10 + i / 65536 << '.' << i / 256 % 256 << '.' << i % 256
+            << R"(", "group": "lab )" << i % 40 << R"(", "services": [{"name": "Web", "protocol": "HTTP", "port": 8080}]})";
+    }
+    out << "]}\n";
+}
 
 int confirm(wxDialog& dialog) { return dynamic_cast<wxFileDialog*>(&dialog) ? wxID_CANCEL : wxID_YES; }
 
@@ -190,6 +218,69 @@ TEST_F(MainWindowExchange, TheCommandsAskFirstAndStopQuietlyWhenCancelled) {
         EXPECT_EQ(cancel.titles(), std::vector<std::string>{"Export hosts and services"}) << "no message follows";
     }
     EXPECT_EQ(shownHostnames(), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
+}
+
+TEST_F(MainWindowExchange, ALargeImportRunsWhileTheWindowAnswersAndSaysHowFarItHasCome) {
+    constexpr int kHosts = 40000;
+    writeManyHosts(path("many.json"), kHosts);
+    std::vector<std::string> stages;
+    DialogAnswerer answers([](wxDialog&) { return wxID_OK; },
+                           [&](ui::ImportProgressDialog& progress) {
+                               const std::string text = progress.stageText().utf8_string();
+                               if (stages.empty() || stages.back() != text) stages.push_back(text);
+                           });
+    frame->exchange().importHostsFrom(wxString::FromUTF8(path("many.json")));
+    EXPECT_GT(answers.progressTicks(), 0) << "the window's timers ran while the import was under way";
+    const std::regex stage(R"(Reading many\.json\.\.\.|Checking the hosts: \d+ of 40000|)"
+                           R"(Storing the hosts: \d+ of 40000|Loading the imported hosts\.\.\.)");
+    for (const std::string& text : stages) EXPECT_TRUE(std::regex_match(text, stage)) << text;
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.seen()[0].title, "Import complete");
+    EXPECT_EQ(answers.seen()[0].message, "40000 hosts were read from many.json.");
+    ASSERT_EQ(frame->sidebar().targets().size(), static_cast<std::size_t>(kHosts));
+    EXPECT_EQ(frame->sidebar().targets()[0].hostname, "127.10.0.0");
+    EXPECT_EQ(database->loadTargets().size(), static_cast<std::size_t>(kHosts));
+}
+
+// Cancel, and whatever else ends the dialog early: a quit ends every modal loop this
+// way, and Escape and the close box do too.
+TEST_F(MainWindowExchange, AnImportStoppedWhileItRunsChangesNothingAndSaysNothing) {
+    writeManyHosts(path("many.json"), 40000);
+    const struct {
+        const char* how;
+        std::function<void(ui::ImportProgressDialog&)> stop;
+    } stoppers[] = {
+        {"the Cancel button", [](ui::ImportProgressDialog& dialog) { dialog.cancelButton()->click(); }},
+        {"the dialog ended from outside", [](ui::ImportProgressDialog& dialog) { dialog.EndModal(wxID_CANCEL); }},
+    };
+    for (const auto& stopper : stoppers) {
+        SCOPED_TRACE(stopper.how);
+        bool stopped = false;
+        std::string stoppedAt;
+        std::vector<std::string> afterwards;
+        DialogAnswerer answers([](wxDialog&) { return wxID_OK; },
+                               [&](ui::ImportProgressDialog& progress) {
+                                   const std::string text = progress.stageText().utf8_string();
+                                   if (stopped) {
+                                       afterwards.push_back(text);
+                                       EXPECT_FALSE(progress.cancelButton()->IsEnabled());
+                                       return;
+                                   }
+                                   // Well before the new hosts could be committed.
+                                   if (text.rfind("Reading", 0) != 0 && text.rfind("Checking", 0) != 0) return;
+                                   stoppedAt = text;
+                                   stopper.stop(progress);
+                                   stopped = true;
+                               });
+        frame->exchange().importHostsFrom(wxString::FromUTF8(path("many.json")));
+        ASSERT_TRUE(stopped) << "the progress dialog was never seen while reading or checking";
+        for (const std::string& text : afterwards) EXPECT_EQ(text, "Cancelling...") << "stopped at " << stoppedAt;
+        EXPECT_TRUE(answers.seen().empty()) << "no message follows a cancelled import";
+        EXPECT_EQ(shownHostnames(), (std::vector<std::string>{"127.0.0.2", "127.0.0.3"}));
+        EXPECT_EQ(database->loadTargets().size(), 2u);
+        EXPECT_EQ(registry.targets().size(), 2u);
+        EXPECT_EQ(registry.catalogue().size(), 1u);
+    }
 }
 
 }  // namespace

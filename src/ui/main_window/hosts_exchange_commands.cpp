@@ -3,11 +3,10 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
-#include <stdexcept>
-
 #include "exchange/hosts_file.h"
-#include "logging/logger.h"
+#include "exchange/hosts_import_job.h"
 #include "storage/target_registry.h"
+#include "ui/import_progress_dialog.h"
 #include "ui/message_dialog.h"
 
 namespace ui {
@@ -56,18 +55,25 @@ void HostsExchangeCommands::exportHostsTo(const wxString& path) {
 }
 
 void HostsExchangeCommands::importHostsFrom(const wxString& path) {
-    std::string error;
-    if (!readHostsFile(path.utf8_string(), database_, error)) {
-        showError(&parent_, _("Import failed"),
-                  wxString::Format(_("Nothing was changed: %s."), wxString::FromUTF8(error)));
-        return;
+    // The file is read, checked and stored on a thread of its own, and the window goes
+    // on answering meanwhile; the dialog returns once that thread has finished.
+    HostsImportJob job(path.utf8_string(), database_);
+    {
+        ImportProgressDialog progress(&parent_, fileNameOf(path), job);
+        progress.ShowModal();
     }
-    try {
-        registry_.load(database_);
-    } catch (const std::invalid_argument& failure) {
-        // The rows were written a moment ago; a row that cannot be read back keeps the old list.
-        log(LogLevel::Error, "targets could not be loaded after the import: %s", failure.what());
+    job.wait();
+    switch (job.outcome()) {
+        case ImportOutcome::Cancelled:
+            return;
+        case ImportOutcome::Failed:
+            showError(&parent_, _("Import failed"),
+                      wxString::Format(_("Nothing was changed: %s."), wxString::FromUTF8(job.error())));
+            return;
+        case ImportOutcome::Imported:
+            break;
     }
+    if (job.listsLoaded()) registry_.install(database_, job.takeCatalogue(), job.takeTargets());
     if (onImported_) onImported_();
     showInfo(&parent_, _("Import complete"),
              wxString::Format(_("%zu hosts were read from %s."), registry_.targets().size(), fileNameOf(path)));
