@@ -18,11 +18,3 @@ HostCondition hostCondition(const Target& target, const OutageTracker& tracker, 
     if (failing) return HostCondition::Failing;
     return unscanned ? HostCondition::NotScanned : HostCondition::Answering;
 }
-
-std::vector<HostCondition> hostConditions(const std::vector<Target>& targets, const OutageTracker& tracker,
-                                          bool scanningPaused) {
-    std::vector<HostCondition> conditions;
-    conditions.reserve(targets.size());
-    for (const Target& target : targets) conditions.push_back(hostCondition(target, tracker, scanningPaused));
-    return conditions;
-}

@@ -18,7 +18,3 @@ enum class HostCondition {
 };
 
 HostCondition hostCondition(const Target& target, const OutageTracker& tracker, bool scanningPaused);
-
-// One condition per target, in list order.
-std::vector<HostCondition> hostConditions(const std::vector<Target>& targets, const OutageTracker& tracker,
-                                          bool scanningPaused);

@@ -24,7 +24,7 @@ OutageMonitor::OutageMonitor(const AppConfig& config, std::shared_ptr<DatabaseMa
 }
 
 std::vector<bool> OutageMonitor::processResults(const std::vector<ScanResult>& results,
-                                                const std::vector<Target>& targets) {
+                                                const TargetSnapshot& targets) {
     tracker_.setRules(outageRulesFrom(config_));
     const std::int64_t now = clock_.wallSeconds();
     OutageTracker::Update update = tracker_.process(results, targets, now);

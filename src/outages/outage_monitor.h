@@ -5,6 +5,7 @@
 
 #include "model/scan_result.h"
 #include "model/target.h"
+#include "model/target_snapshot.h"
 #include "outages/alert_command_runner.h"
 #include "outages/outage_tracker.h"
 
@@ -30,7 +31,7 @@ public:
                   Seams seams);
 
     // Returns per result whether the alarm is to take it as an outage result.
-    std::vector<bool> processResults(const std::vector<ScanResult>& results, const std::vector<Target>& targets);
+    std::vector<bool> processResults(const std::vector<ScanResult>& results, const TargetSnapshot& targets);
 
     const OutageTracker& tracker() const { return tracker_; }
 

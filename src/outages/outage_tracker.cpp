@@ -1,7 +1,7 @@
 #include "outages/outage_tracker.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <set>
 
 #include "logging/logger.h"
 #include "storage/database_manager.h"
@@ -47,6 +47,7 @@ void OutageTracker::restore(const std::vector<ScanResult>& latest, const std::ve
         entry.state.outageStartedAt = record.startedAt;
         entry.open = record;
     }
+    checkEveryEntry_ = true;
 }
 
 void OutageTracker::Changes::note(const Key& key, const OutageRecord& record) {
@@ -60,27 +61,41 @@ void OutageTracker::Changes::note(const Key& key, const OutageRecord& record) {
     if (!record.ongoing()) openIndex.erase(key);
 }
 
-OutageTracker::Update OutageTracker::process(const std::vector<ScanResult>& results,
-                                             const std::vector<Target>& targets, std::int64_t now) {
+OutageTracker::Update OutageTracker::process(const std::vector<ScanResult>& results, const TargetSnapshot& targets,
+                                             std::int64_t now) {
     Update update;
     update.inOutage.reserve(results.size());
     Changes changes;
     {
-        std::unordered_map<std::string, const Target*> byHostname;
-        byHostname.reserve(targets.size());
-        // The first target of a hostname is the one that counts, as for the alarm.
-        for (const Target& target : targets) byHostname.try_emplace(target.hostname, &target);
-
         std::lock_guard lock(mutex_);
+        if (targets.identity() != indexed_.identity()) indexTargets(targets);
         for (const ScanResult& result : results) {
-            const auto target = byHostname.find(result.hostname);
-            const bool watched = target != byHostname.end() && target->second->enabled;
+            const auto target = byHostname_.find(result.hostname);
+            const bool watched = target != byHostname_.end() && target->second->enabled;
             update.inOutage.push_back(watched && applyResult(result, *target->second, changes, update));
         }
-        endUnwatched(targets, now, changes, update);
+        if (checkEveryEntry_) {
+            for (auto it = entries_.begin(); it != entries_.end();) it = endIfUnwatched(it, now, changes, update);
+            checkEveryEntry_ = false;
+        } else {
+            // In the entries' order, as a check of every entry would meet them.
+            std::set<Key> touched;
+            for (const ScanResult& result : results) touched.emplace(result.hostname, result.serviceName);
+            for (const Key& key : touched)
+                if (const auto it = entries_.find(key); it != entries_.end()) endIfUnwatched(it, now, changes, update);
+        }
     }
     store(changes);
     return update;
+}
+
+void OutageTracker::indexTargets(const TargetSnapshot& targets) {
+    indexed_ = targets;
+    byHostname_.clear();
+    byHostname_.reserve(targets.size());
+    // The first target of a hostname is the one that counts, as for the alarm.
+    for (const Target& target : targets) byHostname_.try_emplace(target.hostname, &target);
+    checkEveryEntry_ = true;
 }
 
 bool OutageTracker::applyResult(const ScanResult& result, const Target& target, Changes& changes, Update& update) {
@@ -143,28 +158,23 @@ bool OutageTracker::applyResult(const ScanResult& result, const Target& target, 
     return true;
 }
 
-void OutageTracker::endUnwatched(const std::vector<Target>& targets, std::int64_t now, Changes& changes,
-                                 Update& update) {
-    std::unordered_map<std::string, const Target*> byHostname;
-    for (const Target& target : targets) byHostname.try_emplace(target.hostname, &target);
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        Entry& entry = it->second;
-        const auto target = byHostname.find(it->first.first);
-        const bool known = target != byHostname.end() && watches(*target->second, it->first.second);
-        const bool enabled = known && target->second->enabled;
-        if (entry.open && !enabled) {
-            OutageRecord& record = *entry.open;
-            record.endedAt = std::max(now, record.startedAt);
-            changes.note(it->first, record);
-            update.events.push_back(
-                {OutageEvent::Kind::Dropped, record, known ? addressOf(*target->second) : it->first.first});
-            entry.open.reset();
-            entry.state.inOutage = false;
-            entry.state.outageStartedAt = 0;
-        }
-        if (!enabled) entry.state.failuresInRow = 0;
-        it = known ? std::next(it) : entries_.erase(it);
+std::map<OutageTracker::Key, OutageTracker::Entry>::iterator OutageTracker::endIfUnwatched(
+    std::map<Key, Entry>::iterator it, std::int64_t now, Changes& changes, Update& update) {
+    Entry& entry = it->second;
+    const auto target = byHostname_.find(it->first.first);
+    const bool known = target != byHostname_.end() && watches(*target->second, it->first.second);
+    const bool enabled = known && target->second->enabled;
+    if (entry.open && !enabled) {
+        OutageRecord& record = *entry.open;
+        record.endedAt = std::max(now, record.startedAt);
+        changes.note(it->first, record);
+        update.events.push_back({OutageEvent::Kind::Dropped, record, known ? addressOf(*target->second) : it->first.first});
+        entry.open.reset();
+        entry.state.inOutage = false;
+        entry.state.outageStartedAt = 0;
     }
+    if (!enabled) entry.state.failuresInRow = 0;
+    return known ? std::next(it) : entries_.erase(it);
 }
 
 void OutageTracker::store(Changes& changes) {

@@ -5,12 +5,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "model/outage_record.h"
 #include "model/scan_result.h"
 #include "model/target.h"
+#include "model/target_snapshot.h"
 #include "outages/outage_rules.h"
 #include "outages/service_state.h"
 
@@ -50,7 +52,7 @@ public:
     };
     // Results of disabled or unknown targets change nothing. Open outages of
     // services no longer watched end at `now`, also with an empty batch.
-    Update process(const std::vector<ScanResult>& results, const std::vector<Target>& targets, std::int64_t now);
+    Update process(const std::vector<ScanResult>& results, const TargetSnapshot& targets, std::int64_t now);
 
     std::vector<ServiceState> states() const;
     std::optional<ServiceState> stateOf(const std::string& hostname, const std::string& serviceName) const;
@@ -75,11 +77,21 @@ private:
     };
 
     bool applyResult(const ScanResult& result, const Target& target, Changes& changes, Update& update);
-    void endUnwatched(const std::vector<Target>& targets, std::int64_t now, Changes& changes, Update& update);
+    void indexTargets(const TargetSnapshot& targets);
+    // Ends the open outage of the entry's service when it is no longer watched, and
+    // forgets the entry when its service is gone; returns the entry after it.
+    std::map<Key, Entry>::iterator endIfUnwatched(std::map<Key, Entry>::iterator it, std::int64_t now,
+                                                  Changes& changes, Update& update);
     void store(Changes& changes);
 
     DatabaseManager* database_;
     mutable std::mutex mutex_;
     OutageRules rules_;
     std::map<Key, Entry> entries_;
+    // The first target of each hostname in the list last seen. Until that list
+    // changes (or `restore` adds entries) only the entries a batch touched can
+    // have become unwatched, so only those are checked.
+    TargetSnapshot indexed_;
+    std::unordered_map<std::string, const Target*> byHostname_;
+    bool checkEveryEntry_ = true;
 };

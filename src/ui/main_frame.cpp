@@ -89,7 +89,7 @@ MainFrame::MainFrame(std::shared_ptr<AppConfig> config, std::shared_ptr<Database
     if (outageMonitor_) {
         const OutageTracker& tracker = outageMonitor_->tracker();
         sidebar_->setHostStateSources(
-            [this, &tracker](const std::vector<Target>& targets) { return hostConditions(targets, tracker, scanningPaused_); },
+            [this, &tracker](const Target& target) { return hostCondition(target, tracker, scanningPaused_); },
             [this, &tracker](const Target& target) { return hostTooltip(target, tracker, scanningPaused_); });
     }
     sidebar_->showSavedTarget();
@@ -191,7 +191,7 @@ void MainFrame::onScanResults(wxCommandEvent&) {
     if (metrics_ && outageMonitor_) metrics_->state().setOutages(metrics::openOutages(outageMonitor_->tracker()));
     certificateWatch_->processResults(results);
     tray_->noteAlarmState();
-    sidebar_->refreshHostStates();
+    sidebar_->refreshHostStates(results);
     targetView_->showResults(results);
 }
 

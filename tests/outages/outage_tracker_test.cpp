@@ -157,6 +157,27 @@ TEST_F(OutageTrackerTest, ARemovedServiceARemovedTargetAndADisabledTargetEndThei
     }
 }
 
+TEST_F(OutageTrackerTest, WhileTheListStaysTheSameOnlyTheServicesItNoLongerWatchesEnd) {
+    // One list held across the batches, as the window holds the registry's.
+    const TargetSnapshot list(watched());
+    OutageTracker tracker(nullptr, OutageRules{});
+    tracker.process({check("HTTPS", ProbeStatus::Timeout, kStart)}, list, kStart);
+    for (int batch = 1; batch <= 3; ++batch) {
+        const OutageTracker::Update update = tracker.process({}, list, kStart + 60 * batch);
+        EXPECT_TRUE(update.events.empty());
+        EXPECT_EQ(tracker.outageCount(), 1u);
+    }
+    // A late result of a service the target no longer has ends in its own batch.
+    const OutageTracker::Update late = tracker.process({check("FTP", ProbeStatus::Timeout, kStart + 240)}, list,
+                                                       kStart + 240);
+    ASSERT_EQ(late.events.size(), 2u);
+    EXPECT_EQ(late.events[0].kind, OutageEvent::Kind::Started);
+    EXPECT_EQ(late.events[1].kind, OutageEvent::Kind::Dropped);
+    EXPECT_FALSE(tracker.stateOf("web.example", "FTP"));
+    EXPECT_EQ(tracker.outageCount(), 1u);
+    EXPECT_TRUE(tracker.stateOf("web.example", "HTTPS")->inOutage);
+}
+
 TEST_F(OutageTrackerTest, ResultsOfUnknownOrDisabledTargetsChangeNothing) {
     OutageTracker tracker(db.get(), OutageRules{});
     ScanResult stranger = check("HTTPS", ProbeStatus::Timeout, kStart);

@@ -5,8 +5,11 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "model/scan_result.h"
 #include "model/target.h"
 #include "model/target_snapshot.h"
 #include "outages/host_condition.h"
@@ -43,10 +46,12 @@ public:
 
     // Where the host list's state marks and row tooltips come from; asked again by
     // `refreshHostStates` and whenever the targets change.
-    using ConditionSource = std::function<std::vector<HostCondition>(const std::vector<Target>&)>;
+    using ConditionSource = std::function<HostCondition(const Target&)>;
     using TooltipSource = std::function<std::string(const Target&)>;
     void setHostStateSources(ConditionSource conditions, TooltipSource tooltips);
     void refreshHostStates();
+    // Asks again only for the rows of the hosts these results are about.
+    void refreshHostStates(const std::vector<ScanResult>& results);
 
     // Selects the target saved in the settings, or the first; shows nothing without targets.
     void showSavedTarget();
@@ -101,6 +106,9 @@ private:
     std::function<void()> onOpenSettings_;
     std::function<void()> onAppearanceChanged_;
     ConditionSource conditionSource_;
+    // The rows of each hostname, for the list `rowsIndexed_` names.
+    std::unordered_map<std::string, std::vector<std::size_t>> rowsOfHost_;
+    const void* rowsIndexed_ = nullptr;
 };
 
 }  // namespace ui

@@ -29,7 +29,36 @@ void Sidebar::setHostStateSources(ConditionSource conditions, TooltipSource tool
 }
 
 void Sidebar::refreshHostStates() {
-    if (conditionSource_) hostList_->setConditions(conditionSource_(targets_));
+    if (!conditionSource_) return;
+    std::vector<HostCondition> conditions;
+    conditions.reserve(targets_.size());
+    for (const Target& target : targets_) conditions.push_back(conditionSource_(target));
+    hostList_->setConditions(std::move(conditions));
+}
+
+void Sidebar::refreshHostStates(const std::vector<ScanResult>& results) {
+    if (!conditionSource_ || results.empty()) return;
+    std::vector<HostCondition> conditions = hostList_->conditions();
+    if (conditions.size() != targets_.size()) {
+        refreshHostStates();
+        return;
+    }
+    if (rowsIndexed_ != targets_.identity()) {
+        rowsOfHost_.clear();
+        rowsOfHost_.reserve(targets_.size());
+        for (std::size_t i = 0; i < targets_.size(); ++i) rowsOfHost_[targets_[i].hostname].push_back(i);
+        rowsIndexed_ = targets_.identity();
+    }
+    const std::string* previous = nullptr;
+    for (const ScanResult& result : results) {
+        // A host's services mostly come one after another.
+        if (previous && *previous == result.hostname) continue;
+        previous = &result.hostname;
+        const auto rows = rowsOfHost_.find(result.hostname);
+        if (rows == rowsOfHost_.end()) continue;
+        for (const std::size_t row : rows->second) conditions[row] = conditionSource_(targets_[row]);
+    }
+    hostList_->setConditions(std::move(conditions));
 }
 
 void Sidebar::showSavedTarget() {
