@@ -12,12 +12,19 @@
 
 namespace {
 
-using themed_gui::pump;
+using themed_gui::pumpUntil;
+
+// Pumps until what the warning queued before now has been handled: a warning it put
+// on screen has been shown and answered by then.
+void settle(ui::StorageWarning& warning) {
+    bool done = false;
+    warning.CallAfter([&] { done = true; });
+    EXPECT_TRUE(pumpUntil([&] { return done; }, 10000));
+}
 
 TEST(StorageWarning, ReportsFromManyThreadsShowOneThemedWarningOverTheWindow) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Skerrywatch");
-    frame->Show();
-    pump(50);
+    ASSERT_TRUE(themed_gui::showAndWait(*frame));
     ui::StorageWarning warning([frame] { return frame; });
     dialog_script::MessageRecorder recorder;
     dialog_script::ModalGuard guard;
@@ -25,9 +32,10 @@ TEST(StorageWarning, ReportsFromManyThreadsShowOneThemedWarningOverTheWindow) {
     std::vector<std::thread> writers;
     for (int i = 0; i < 4; ++i) writers.emplace_back([&warning] { warning.report("database or disk is full"); });
     for (std::thread& writer : writers) writer.join();
-    pump(500);
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.messages.empty(); }, 10000)) << "no warning";
+    settle(warning);
     warning.report("attempt to write a readonly database");
-    pump(300);
+    settle(warning);
 
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.titles.front(), "Skerrywatch");
@@ -35,15 +43,14 @@ TEST(StorageWarning, ReportsFromManyThreadsShowOneThemedWarningOverTheWindow) {
         << recorder.messages.front();
     EXPECT_NE(recorder.messages.front().find("Free some space on the disk or make the data folder writable"),
               std::string::npos);
-    frame->Destroy();
-    pump(50);
+    themed_gui::destroyAndWait(frame);
 }
 
 TEST(StorageWarning, NothingIsShownOnceTheWindowHasGone) {
     ui::StorageWarning warning([] { return nullptr; });
     dialog_script::MessageRecorder recorder;
     warning.report("database or disk is full");
-    pump(300);
+    settle(warning);
     EXPECT_TRUE(recorder.messages.empty());
 }
 
