@@ -32,7 +32,10 @@ int metricCardHeightForRows(const MetricCardMeasures& m) {
         rowsEnd = y + rowHeight;
         y += rowHeight + kRowGap * m.scale;
     }
-    return static_cast<int>(std::ceil(rowsEnd + spaceBelowRows(m)));
+    // As far above the bottom as the title is below the top, as a chart would end.
+    const double below = hasHorizontalGauge(m) ? spaceBelowRows(m) : 26 * m.scale;
+    // Rounding noise must not cost a pixel; the layout's tolerance takes it.
+    return static_cast<int>(std::ceil(rowsEnd + below - 1e-6));
 }
 
 MetricCardLayout layoutMetricCard(const MetricCardMeasures& m) {

@@ -45,8 +45,9 @@ struct MetricCardLayout {
 
 MetricCardLayout layoutMetricCard(const MetricCardMeasures& m);
 
-// The least height (physical pixels) at which layoutMetricCard has room for every row
-// of `m`; its own height is not used.
+// The height (physical pixels) at which layoutMetricCard has room for every row of
+// `m`, with the rows as far from the bottom as the title is from the top (or room
+// for a horizontal gauge); its own height is not used.
 int metricCardHeightForRows(const MetricCardMeasures& m);
 
 }  // namespace ui

@@ -78,9 +78,10 @@ TEST(MetricCardLayout, ScalesWithTheDisplay) {
     EXPECT_DOUBLE_EQ(l.valueMaxWidth, 568 - 104);
 }
 
-// The height for the rows is the least at which layoutMetricCard keeps every one,
-// for each way the card ends below them and at a fractional scale.
-TEST(MetricCardLayout, HeightForRowsIsTheLeastThatKeepsEveryRow) {
+// The height for the rows keeps every row, the last as far from the bottom as the
+// title is from the top (or above a horizontal gauge, as one pixel less shows), for
+// each way the card ends below them and at a fractional scale.
+TEST(MetricCardLayout, HeightForRowsKeepsEveryRowClearOfTheBottom) {
     struct Case {
         const char* name;
         bool hasGauge;
@@ -96,16 +97,22 @@ TEST(MetricCardLayout, HeightForRowsIsTheLeastThatKeepsEveryRow) {
         m.verticalGauge = c.verticalGauge;
         m.scale = c.scale;
         m.boldBorders = c.boldBorders;
-        m.rowHeights = {13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4, 13.4};
+        m.rowHeights = std::vector<double>(11, 13.4);
         m.height = ui::metricCardHeightForRows(m);
-        EXPECT_EQ(ui::layoutMetricCard(m).rowTops.size(), m.rowHeights.size()) << c.name;
-        m.height -= 1;
-        EXPECT_EQ(ui::layoutMetricCard(m).rowTops.size(), m.rowHeights.size() - 1) << c.name << ": one pixel less";
+        const auto l = ui::layoutMetricCard(m);
+        EXPECT_EQ(l.rowTops.size(), m.rowHeights.size()) << c.name;
+        EXPECT_GE(m.height - l.rowsEnd, (c.hasGauge && !c.verticalGauge ? 48 : 26) * c.scale) << c.name;
+        EXPECT_LT(m.height - l.rowsEnd, (c.hasGauge && !c.verticalGauge ? 48 : 26) * c.scale + 1) << c.name;
     }
-    // 96 + 2 rows of 12 with a gap of 6 and the frame's 12 + 2 below.
+    auto gauge = card(284, 0);
+    gauge.hasGauge = true;
+    gauge.rowHeights = std::vector<double>(5, 13.3);
+    gauge.height = ui::metricCardHeightForRows(gauge) - 1;
+    EXPECT_EQ(ui::layoutMetricCard(gauge).rowTops.size(), 4u) << "one pixel less";
+    // 96 + 2 rows of 12 with a gap of 6 and 26 below.
     auto two = card(284, 0);
     two.rowHeights = {12, 12};
-    EXPECT_EQ(ui::metricCardHeightForRows(two), 96 + 30 + 14);
+    EXPECT_EQ(ui::metricCardHeightForRows(two), 96 + 30 + 26);
 }
 
 TEST(SeriesColours, RepeatedAccentsGetAnotherShade) {
