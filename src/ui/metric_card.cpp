@@ -46,6 +46,7 @@ MetricCard::MetricCard(wxWindow* parent, const wxString& title, int accentVarian
     Bind(wxEVT_PAINT, &MetricCard::onPaint, this);
     Bind(wxEVT_TIMER, &MetricCard::onFlipTimer, this, flipTimer_.GetId());
     Bind(wxEVT_LEFT_UP, &MetricCard::onLeftUp, this);
+    Bind(wxEVT_MOTION, &MetricCard::onMotion, this);
 }
 
 void MetricCard::setTitle(const wxString& title) {
@@ -123,6 +124,15 @@ void MetricCard::onFlipTimer(wxTimerEvent&) {
     else flipProgress_ = std::max(flipProgress_ - kFlipStep, flipTarget_);
     if (flipProgress_ == flipTarget_) flipTimer_.Stop();
     Refresh();
+}
+
+void MetricCard::onMotion(wxMouseEvent& event) {
+    event.Skip();
+    wxString tip;
+    for (const wxString& text : cutTexts_) tip += (tip.empty() ? "" : "\n") + text;
+    if (tip == GetToolTipText()) return;
+    if (tip.empty()) UnsetToolTip();
+    else SetToolTip(tip);
 }
 
 void MetricCard::onLeftUp(wxMouseEvent& event) {
@@ -247,8 +257,14 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
     gc.DrawText(valueText_, l.textLeft, l.valueTop);
 
     gc.SetFont(smallFont, theme.MutedText());
-    gc.DrawText(appearance::ellipsizeToWidth(gc, subtitle_, l.valueMaxWidth), l.textLeft, l.subtitleTop);
+    std::vector<wxString> cut;
+    const wxString shownSubtitle = appearance::ellipsizeToWidth(gc, subtitle_, l.valueMaxWidth);
+    if (shownSubtitle != subtitle_) cut.push_back(subtitle_);
+    gc.DrawText(shownSubtitle, l.textLeft, l.subtitleTop);
 
+    const auto rowText = [](const CardRow& row) {
+        return wxString::FromUTF8(row.label) + ": " + wxString::FromUTF8(row.value);
+    };
     for (std::size_t i = 0; i < l.rowTops.size(); ++i) {
         const double valueLeft = l.textLeft + labelWidth + 12 * s;
         gc.SetFont(smallFont, theme.MutedText());
@@ -257,10 +273,14 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
         gc.SetFont(smallFont, tone == CardRow::Tone::Danger    ? theme.Danger()
                               : tone == CardRow::Tone::Warning ? theme.Warning()
                                                                : theme.Text());
-        gc.DrawText(appearance::ellipsizeToWidth(gc, wxString::FromUTF8(allRows[i].value),
-                                                 std::max(size.x - 26 * s - valueLeft, 0.0)),
-                    valueLeft, l.rowTops[i]);
+        const wxString value = wxString::FromUTF8(allRows[i].value);
+        const wxString shownValue =
+            appearance::ellipsizeToWidth(gc, value, std::max(size.x - 26 * s - valueLeft, 0.0));
+        if (shownValue != value) cut.push_back(rowText(allRows[i]));
+        gc.DrawText(shownValue, valueLeft, l.rowTops[i]);
     }
+    for (std::size_t i = rowsShown_; i < rows_.size(); ++i) cut.push_back(rowText(rows_[i]));
+    cutTexts_ = std::move(cut);
 
     std::vector<wxColour> accents;
     for (const ChartSeries& series : series_) accents.push_back(appearance::EffectiveAccent(series.accent));

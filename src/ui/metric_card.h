@@ -58,6 +58,9 @@ public:
     // The height (physical pixels) at which the front face has room for every row of
     // setRows, at any width.
     int heightForRows() const;
+    // What the last paint could not show in full: the subtitle, "label: value" of a
+    // row whose value was shortened or that had no room. The card's tooltip.
+    const std::vector<wxString>& cutTexts() const { return cutTexts_; }
     const std::vector<ChartSeries>& series() const { return series_; }
     bool hasGauge() const { return hasGauge_; }
     double gaugeFraction() const { return gaugeFraction_; }
@@ -69,6 +72,7 @@ private:
     void onPaint(wxPaintEvent& event);
     void onFlipTimer(wxTimerEvent& event);
     void onLeftUp(wxMouseEvent& event);
+    void onMotion(wxMouseEvent& event);
     void startFlip(double target);
     void paintFront(wxGraphicsContext& gc, double s);
     // The front face's texts measured, with the value in `valueFont`; `labelWidth`
@@ -101,6 +105,7 @@ private:
     std::vector<CardRow> optionalRows_;
     std::size_t rowsShown_ = 0;
     std::size_t optionalRowsShown_ = 0;
+    std::vector<wxString> cutTexts_;
     std::function<wxString(double)> axisFormatter_;
     TimeChartDecor timeChart_;
 };

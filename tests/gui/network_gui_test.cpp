@@ -276,6 +276,25 @@ TEST_F(NetworkSection, Ipv6AddressesAreRowsOfTheirOwnAndAllAreDrawnInTheSmallest
     EXPECT_EQ(frame->GetSize(), smallest) << "two addresses fit in the smallest window as it is";
 }
 
+// An address too long for the card's width is shortened on the card and whole in its
+// tooltip; one that fits is not repeated there.
+TEST_F(NetworkSection, AnAddressCutShortOnTheCardIsWholeInItsTooltip)
+{
+    const std::string longAddress = "2001:db8:1234:5678:9abc:def0:1234:5678";
+    tree.addIpv6("eth0", 2, AdapterTree::kActive, longAddress);
+    openFrame();
+    frame->SetSize(frame->GetMinSize());
+    pump(200);
+    ui::MetricCard& card = *frame->network().adapterCard();
+    ASSERT_TRUE(everyRowDrawn(card));
+    EXPECT_EQ(card.cutTexts(), std::vector<wxString>{wxString::FromUTF8("IPv6: " + longAddress)});
+
+    wxUIActionSimulator input;
+    themed_gui::moveToCentre(input, card);
+    EXPECT_TRUE(themed_gui::pumpUntil([&] { return card.GetToolTipText() == "IPv6: " + longAddress; }))
+        << card.GetToolTipText();
+}
+
 // Addresses beyond what the window has room for make it taller, never the cards
 // above lower than they need; once they go, the card takes its usual height again.
 TEST_F(NetworkSection, ManyIpv6AddressesMakeTheSmallestWindowTallerInsteadOfBeingCutOff)
