@@ -9,7 +9,6 @@
 
 namespace {
 
-using themed_gui::pump;
 using themed_gui::pumpUntil;
 
 // A window below and one above it that zooms into a small rectangle.
@@ -19,16 +18,14 @@ protected:
         below = new wxFrame(nullptr, wxID_ANY, "below", wxPoint(50, 50), wxSize(700, 500));
         belowPanel = new wxWindow(below, wxID_ANY);
         belowPanel->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { ++clicksBelow; });
-        below->Show();
+        ASSERT_TRUE(themed_gui::showAndWait(*below)) << "the window below was never shown with the focus";
         above = new wxFrame(below, wxID_ANY, "above", wxPoint(150, 150), wxSize(400, 300),
                             wxBORDER_NONE | wxFRAME_FLOAT_ON_PARENT);
-        above->Show();
-        pump(300);
+        ASSERT_TRUE(themed_gui::showAndWait(*above)) << "the window above was never shown with the focus";
     }
     void TearDown() override {
         transition.reset();
-        below->Destroy();
-        pump(50);
+        themed_gui::destroyAndWait(below);
     }
 
     wxFrame* below = nullptr;
@@ -68,14 +65,29 @@ TEST_F(ZoomTransitionTest, ClicksDuringARunGoToTheWindowsBelowTheStandIn) {
     const wxPoint target = above->GetScreenRect().GetPosition() + wxPoint(200, 150);
     input.MouseMove(target);
     ASSERT_TRUE(pumpUntil([&] { return wxGetMousePosition() == target; }, 1000));
-    pump(50);
+    bool runningAtTheClick = false;
+    belowPanel->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent& event) {
+        runningAtTheClick = transition->isRunning();
+        event.Skip();
+    });
 
-    transition->start(above, ui::PixelRect{330, 280, 40, 30}, true, [&] { above->Hide(); });
-    ASSERT_TRUE(transition->standIn()->GetScreenRect().Contains(target)) << "the stand-in covers the pointer";
-    input.MouseClick();
-    ASSERT_TRUE(pumpUntil([&] { return !transition->isRunning(); }));
-    pump(100);
-    EXPECT_EQ(clicksBelow, 1);
+    // A run lasts a fifth of a second: on a busy machine the press may come after it,
+    // when it shows nothing, and the run is tried again.
+    for (int attempt = 0; attempt < 5 && !runningAtTheClick; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_TRUE(themed_gui::showAndWait(*above));
+        }
+        transition->start(above, ui::PixelRect{330, 280, 40, 30}, true, [&] { above->Hide(); });
+        ASSERT_TRUE(transition->standIn()->GetScreenRect().Contains(target)) << "the stand-in covers the pointer";
+        // Whichever window the press reaches, it is counted there.
+        themed_gui::EventCounter counter;
+        const int before = clicksBelow;
+        input.MouseClick();
+        ASSERT_TRUE(pumpUntil([&] { return counter.seen[wxEVT_LEFT_DOWN] > 0; })) << "the press did not arrive";
+        EXPECT_EQ(clicksBelow, before + 1) << "the stand-in took the press";
+        ASSERT_TRUE(pumpUntil([&] { return !transition->isRunning(); }));
+    }
+    EXPECT_TRUE(runningAtTheClick) << "every run had ended before its press arrived";
 }
 
 }  // namespace
