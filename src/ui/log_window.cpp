@@ -300,6 +300,8 @@ void LogWindow::onClear(wxCommandEvent&) {
     const int fd = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
     else if (errno != ENOENT) log(LogLevel::Warn, "The log file %s could not be emptied: %s", path_.c_str(), std::strerror(errno));
+    // A disabled button drops the focus and leaves the window deaf to Enter and Escape.
+    if (clearButton_->HasFocus()) closeButton_->SetFocus();
     clearButton_->Enable(false);
     followingEnd_ = true;
     updateScrollBar(0);

@@ -9,6 +9,13 @@ namespace ui {
 ThemedDialog::ThemedDialog(wxWindow* parent, const wxString& title, long style)
     : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, style, "dialog") {
     Bind(wxEVT_CHAR_HOOK, &ThemedDialog::onCharHook, this);
+#ifdef __WXGTK__
+    // Shown at once, not after the window manager has told the size of its frame: a
+    // window shown that late is placed by the manager (top left under openbox), not
+    // where it was centred. The toolkit waits whenever it knows no frame size for
+    // windows of this kind, as after such a window was hidden and deleted later.
+    m_deferShow = false;
+#endif
 }
 
 ThemedDialog::~ThemedDialog() = default;
@@ -38,8 +45,11 @@ void ThemedDialog::finish(int returnCode) {
 }
 
 void ThemedDialog::onCharHook(wxKeyEvent& event) {
+    // Without a focus (its window was just disabled) the keys still belong to the dialog
+    // they were pressed in.
     wxWindow* focus = FindFocus();
-    if (!focus || wxGetTopLevelParent(focus) != this) {
+    wxWindow* origin = focus ? focus : dynamic_cast<wxWindow*>(event.GetEventObject());
+    if (!origin || wxGetTopLevelParent(origin) != this) {
         event.Skip();
         return;
     }

@@ -29,13 +29,15 @@ void BottomBar::openLog() {
 }
 
 void BottomBar::openHelp() {
-    auto* window = new HelpWindow(wxGetTopLevelParent(this));
-    if (window->isLoaded()) {
-        window->ShowModal();
-        window->Destroy();
-        return;
+    {
+        // Deleted as soon as it closes: a hidden window that lives on until the next idle
+        // time makes the toolkit forget the frame size of windows of its kind.
+        HelpWindow window(wxGetTopLevelParent(this));
+        if (window.isLoaded()) {
+            window.ShowModal();
+            return;
+        }
     }
-    window->Destroy();
     const std::string englishPage = helpPath("en.html");
     const wxString address = wxFileName::FileExists(wxString::FromUTF8(englishPage))
                                  ? wxFileName::FileNameToURL(wxFileName(wxString::FromUTF8(englishPage)))
