@@ -42,6 +42,8 @@ MetricCard::MetricCard(wxWindow* parent, const wxString& title, int accentVarian
       title_(title),
       accentVariant_(accentVariant) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // No keys of its own and no focus mark: Tab passes it by.
+    m_container.DisableSelfFocus();
     SetMinSize(wxSize(static_cast<int>(appearance::dip(this, 284)), static_cast<int>(appearance::dip(this, 189))));
     Bind(wxEVT_PAINT, &MetricCard::onPaint, this);
     Bind(wxEVT_TIMER, &MetricCard::onFlipTimer, this, flipTimer_.GetId());

@@ -2,10 +2,10 @@
 
 #include <wx/dcclient.h>
 #include <wx/display.h>
-#include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/window.h>
 
 #include <algorithm>
 
@@ -42,8 +42,10 @@ ServiceDetailPopup::ServiceDetailPopup(wxWindow* parent, const wxString& title, 
     SetBackgroundColour(theme.Background());
     card_ = new MetricCard(this, title, accentVariant);
     card_->SetMinSize(wxSize(d(660), d(430)));
-    details_ = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxBORDER_NONE);
+    details_ = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
     details_->SetBackgroundColour(theme.Background());
+    // Only texts: Tab would stop on it unseen.
+    details_->DisableFocusFromKeyboard();
     // The table's simple border, drawn on the popup in the margin around it.
     Bind(wxEVT_PAINT, [this, d](wxPaintEvent&) {
         wxPaintDC dc(this);
@@ -133,7 +135,10 @@ void ServiceDetailPopup::showAnchored(wxWindow* anchor) {
     anchor_ = anchorRect;
     notified_ = false;
     transition_.start(this, anchor_, false, nullptr);
-    Popup();
+    // The keyboard starts on the range shown.
+    const auto shown = std::find_if(rangeButtons_.begin(), rangeButtons_.end(),
+                                    [](const ThemedButton* button) { return button->isPrimary(); });
+    Popup(shown != rangeButtons_.end() ? *shown : nullptr);
 }
 
 void ServiceDetailPopup::Dismiss() {

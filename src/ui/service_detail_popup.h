@@ -10,7 +10,7 @@
 #include "ui/controls/pixel_rect.h"
 #include "ui/controls/zoom_transition.h"
 
-class wxPanel;
+class wxWindow;
 class wxSizer;
 
 namespace ui {
@@ -42,7 +42,7 @@ public:
 
     void Dismiss() override;
 
-    wxPanel* detailsPanel() const { return details_; }
+    wxWindow* detailsPanel() const { return details_; }
     const WinZoomTransition& transition() const { return transition_; }
     const PixelRect& anchorRect() const { return anchor_; }
 
@@ -57,7 +57,7 @@ private:
     ThemedButton* saveButton_ = nullptr;
     std::function<void(DetailRange)> rangeCallback_;
     std::function<void()> saveCallback_;
-    wxPanel* details_ = nullptr;
+    wxWindow* details_ = nullptr;
     WinZoomTransition transition_;
     PixelRect anchor_;
     std::function<void()> closeCallback_;

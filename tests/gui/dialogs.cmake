@@ -8,3 +8,12 @@ sw_add_test(NAME dialog_placement_gui_tests
   LIBS skerrywatch_ui
   LABELS gui
   WINDOW_MANAGER)
+# Every dialog and popup from the keyboard: Tab in reading order, Escape closes.
+sw_add_test(NAME dialog_keys_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/themed_gui_environment.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_script.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/visual_order.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_keys_gui_test.cpp
+  LIBS skerrywatch_ui
+  LABELS gui)
