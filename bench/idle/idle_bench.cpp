@@ -2,10 +2,10 @@
 // targets, and a bare wx frame, on the same X display, each in three states of its
 // window: active, inactive (another window has the focus) and minimised, 15 s each.
 // The display is warmed by a bare frame first, so that the first measured process
-// does not pay for the server's first client. Prints the share of one core each used
-// and its private memory (RssAnon). Run it under scripts/with-xvfb --window-manager
-// (the states need a window manager; xdotool sets them). Prints `name: value unit`
-// lines; asserts nothing.
+// does not pay for the server's first client. Prints the share of one core each used,
+// its private memory (RssAnon) and how long it took from its start to a visible
+// window. Run it under scripts/with-xvfb --window-manager (the states need a window
+// manager; xdotool sets them). Prints `name: value unit` lines; asserts nothing.
 
 #include <unistd.h>
 
@@ -114,6 +114,7 @@ bool enterState(const std::string& window, const std::string& other, WindowState
 struct Idle {
     double corePercent[3] = {-1, -1, -1};  // by state
     long long rssAnonKb = -1;
+    double startToWindowMs = -1;  // from the start of the process to its first visible window
 };
 
 double corePercentOver(pid_t pid, int seconds) {
@@ -127,7 +128,17 @@ double corePercentOver(pid_t pid, int seconds) {
 
 Idle measure(testsupport::ProgramRunner& program, const std::string& other) {
     Idle idle;
+    const auto starting = std::chrono::steady_clock::now();
     if (!program.start()) return idle;
+    // Each look asks xdotool, a few milliseconds each: the figure errs on the long side.
+    while (std::chrono::steady_clock::now() - starting < std::chrono::seconds(20)) {
+        if (!program.visibleWindows().empty()) {
+            idle.startToWindowMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - starting).count();
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     std::this_thread::sleep_for(std::chrono::seconds(kSettleSeconds));
     const std::string window = windowOf(program.pid());
     for (std::size_t i = 0; i < std::size(kStates); ++i) {
@@ -147,6 +158,7 @@ void print(const char* name, const Idle& idle) {
     for (std::size_t i = 0; i < std::size(kStates); ++i)
         std::printf("idle_%s_%s_cpu: %.2f %% of a core\n", name, stateName(kStates[i]), idle.corePercent[i]);
     std::printf("idle_%s_rss_anon: %.1f MB\n", name, static_cast<double>(idle.rssAnonKb) / 1024.0);
+    std::printf("idle_%s_start_to_window: %.0f ms\n", name, idle.startToWindowMs);
 }
 
 }  // namespace

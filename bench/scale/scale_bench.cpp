@@ -31,6 +31,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -46,8 +47,11 @@
 #include "appearance/fonts.h"
 #include "appearance/theme_registry.h"
 #include "base/clock.h"
+#include "ui/host_list_panel.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/sidebar.h"
 #include "ui/scan_event_sink.h"
+#include "xtest_clicker.h"
 
 namespace {
 
@@ -252,6 +256,80 @@ private:
     std::vector<double> waits_;
 };
 
+// How long a click on the host list takes from the X server to the end of its
+// handling: another thread clicks the first two hosts' rows in turn through XTest on
+// a display connection of its own, and a handler bound before the list's own marks
+// the press; once every handler of the press has run, an event posted from there
+// notes the time.
+class ClickTimes {
+public:
+    void start(ui::HostListPanel& list) {
+        const std::vector<wxPoint> points = rowCentres(list);
+        if (points.size() < 2) return;
+        list.Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
+            event.Skip();
+            wxTheApp->CallAfter([this] { noteHandled(); });
+        });
+        thread_ = std::thread([this, points] { clickLoop(points); });
+    }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    std::vector<double> times() {
+        std::lock_guard lock(mutex_);
+        std::vector<double> sorted = times_;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+    int lost() {
+        std::lock_guard lock(mutex_);
+        return lost_;
+    }
+
+private:
+    static std::vector<wxPoint> rowCentres(ui::HostListPanel& list) {
+        std::vector<wxPoint> points;
+        const ui::HostListGeometry geometry = list.geometry();
+        const auto& rows = list.rows();
+        for (std::size_t row = 0; row < rows.size() && points.size() < 2; ++row) {
+            if (rows[row].isHeader) continue;
+            const double y = geometry.rowScreenTop(row, list.scrollOffset()) + geometry.rowHeight(row) / 2;
+            points.push_back(list.ClientToScreen(wxPoint(static_cast<int>(geometry.textLeft()) + 8, static_cast<int>(y))));
+        }
+        return points;
+    }
+    void clickLoop(const std::vector<wxPoint>& points) {
+        XTestClicker clicker;
+        if (!clicker.ready()) return;
+        for (std::size_t i = 0; !stop_; ++i) {
+            const wxPoint& at = points[i % points.size()];
+            clicker.moveTo(at.x, at.y);
+            {
+                std::lock_guard lock(mutex_);
+                // A press still unanswered after a whole round counts as lost.
+                if (pressedAt_) ++lost_;
+                pressedAt_ = SteadyClock::now();
+            }
+            clicker.click();
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        }
+    }
+    void noteHandled() {
+        std::lock_guard lock(mutex_);
+        if (!pressedAt_) return;
+        times_.push_back(secondsBetween(*pressedAt_, SteadyClock::now()) * 1000);
+        pressedAt_.reset();
+    }
+
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::mutex mutex_;
+    std::optional<SteadyClock::time_point> pressedAt_;
+    std::vector<double> times_;
+    int lost_ = 0;
+};
+
 // Runs a tool, prints its wall time and the CPU it and its children used.
 void timeTool(const char* name, const std::string& command) {
     const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
@@ -372,7 +450,9 @@ int main(int argc, char** argv) {
                             std::move(seams));
     if (frame) frame->setScheduler(&scheduler);
     AnswerTimes answers;
+    ClickTimes clicks;
     if (withWindow) answers.start();
+    bool clicking = false;
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     const auto started = SteadyClock::now();
     scheduler.start();
@@ -393,6 +473,11 @@ int main(int argc, char** argv) {
     while (SteadyClock::now() < end) {
         if (loop) {
             loop->DispatchTimeout(20);
+            // Once the window has been laid out and mapped.
+            if (!clicking && SteadyClock::now() - started > std::chrono::seconds(2)) {
+                clicks.start(*frame->sidebar().hostList());
+                clicking = true;
+            }
             if (SteadyClock::now() - sampled < std::chrono::milliseconds(200)) continue;
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -406,6 +491,7 @@ int main(int argc, char** argv) {
         if (++samples % 5 == 0) peakDescriptors = std::max(peakDescriptors, openDescriptors());
     }
     answers.stop();
+    clicks.stop();
     const auto stopStart = SteadyClock::now();
     scheduler.stop();
     const double stopMs = secondsBetween(stopStart, SteadyClock::now()) * 1000;
@@ -463,6 +549,14 @@ int main(int argc, char** argv) {
             std::printf("scale_window_answer_p99: %.1f ms\n", waits[waits.size() * 99 / 100]);
             std::printf("scale_window_answer_worst: %.1f ms\n", waits.back());
         }
+        const std::vector<double> clicked = clicks.times();
+        if (!clicked.empty()) {
+            std::printf("scale_click_handled_median: %.1f ms\n", clicked[clicked.size() / 2]);
+            std::printf("scale_click_handled_p99: %.1f ms\n", clicked[clicked.size() * 99 / 100]);
+            std::printf("scale_click_handled_worst: %.1f ms\n", clicked.back());
+        }
+        std::printf("scale_clicks: %zu clicks\n", clicked.size());
+        std::printf("scale_clicks_lost: %d clicks\n", clicks.lost());
     }
     for (const auto& [period, host] : periods) std::printf("scale_period_%s: %.0f s\n", host.c_str(), period);
 
