@@ -29,10 +29,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,6 +189,36 @@ int threadsOfThisProcess() {
     return -1;
 }
 
+// CPU seconds of this process's threads other than the interface thread that carry
+// the process's own name: the scheduler's, the probe loop's and the writer's (the
+// toolkit names its helper threads).
+double cpuSecondsOfProbingThreads() {
+    std::ifstream ownName("/proc/self/comm");
+    std::string name;
+    std::getline(ownName, name);
+    const std::string self = std::to_string(::getpid());
+    double seconds = 0;
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
+        if (task.path().filename() == self) continue;
+        std::ifstream comm(task.path() / "comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName != name) continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::string field;
+        long long ticks = 0;
+        for (int index = 3; fields >> field; ++index) {
+            if (index == 14 || index == 15) ticks += std::stoll(field);
+            if (index == 15) break;
+        }
+        seconds += static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+    return seconds;
+}
+
 int openDescriptors() {
     std::error_code ignored;
     int count = 0;
@@ -312,7 +344,7 @@ private:
                 pressedAt_ = SteadyClock::now();
             }
             clicker.click();
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            std::this_thread::sleep_for(std::chrono::seconds(1));
         }
     }
     void noteHandled() {
@@ -454,6 +486,7 @@ int main(int argc, char** argv) {
     if (withWindow) answers.start();
     bool clicking = false;
     const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+    const double probingCpuBefore = cpuSecondsOfProbingThreads();
     const auto started = SteadyClock::now();
     scheduler.start();
 
@@ -492,6 +525,7 @@ int main(int argc, char** argv) {
     }
     answers.stop();
     clicks.stop();
+    const double probingCpu = cpuSecondsOfProbingThreads() - probingCpuBefore;
     const auto stopStart = SteadyClock::now();
     scheduler.stop();
     const double stopMs = secondsBetween(stopStart, SteadyClock::now()) * 1000;
@@ -533,6 +567,7 @@ int main(int argc, char** argv) {
     std::printf("scale_peak_process_threads: %d threads\n", peakThreads);
     std::printf("scale_peak_open_descriptors: %d descriptors\n", peakDescriptors);
     std::printf("scale_cpu_per_pass: %.2f s\n", cpuUsed / kPasses);
+    std::printf("scale_cpu_per_pass_probing_threads: %.2f s\n", probingCpu / kPasses);
     if (!completions.empty()) std::printf("scale_first_pass_wall_time: %.1f s\n", secondsBetween(started, completions[0]));
     std::printf("scale_overrun_warnings: %d lines\n", warnings->overruns.load());
     std::printf("scale_set_period: %d s\n", kPeriodSeconds);
