@@ -2,9 +2,13 @@
 #include <algorithm>
 #include <signal.h>
 #include <sys/ptrace.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "model/target.h"
 #include "storage/database_manager.h"
@@ -37,6 +41,70 @@ void seedLoopbackTarget(const TestHome& home) {
 std::string trimmed(std::string text) {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
     return text;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
+}
+
+// True when one of the process's descriptors is open on the file.
+bool holdsOpen(pid_t pid, const std::filesystem::path& file) {
+    struct stat wanted {};
+    if (::stat(file.c_str(), &wanted) != 0) return false;
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        struct stat open {};
+        if (::stat(entry.path().c_str(), &open) == 0 && open.st_dev == wanted.st_dev && open.st_ino == wanted.st_ino)
+            return true;
+    }
+    return false;
+}
+
+// A pipe at the log path, with nobody reading it (opening it to write would wait for
+// ever) or with a reader (lines written there would go to whoever reads): the window
+// starts, the console says once that the log file is not used, and nothing goes in.
+TEST(Startup, APipeAtTheLogPathGetsOneConsoleWarningAndTheWindowStarts) {
+    const struct {
+        bool withReader;
+        const char* warning;  // followed by the path
+    } cases[] = {
+        {false, "Failed to open log file: "},
+        {true, "The log file is not a regular file and is left alone: "},
+    };
+    for (const auto& [withReader, warning] : cases) {
+        SCOPED_TRACE(withReader ? "a reader holds the pipe open" : "nobody reads the pipe");
+        TestHome home;
+        seedLoopbackTarget(home);
+        ASSERT_EQ(::mkfifo(home.logFile().c_str(), 0600), 0);
+        const int reader = withReader ? ::open(home.logFile().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(withReader, reader >= 0);
+
+        ProgramRunner program(home);
+        ASSERT_TRUE(program.start());
+        const auto output = [&] { return readFile(program.outputFile()); };
+        ASSERT_TRUE(program.waitForWindow()) << output();
+        ASSERT_TRUE(testsupport::waitUntil([&] { return output().find("Skerrywatch started") != std::string::npos; },
+                                           testsupport::kProgramStepBound))
+            << output();
+        EXPECT_FALSE(holdsOpen(program.pid(), home.logFile())) << "no file sink on the pipe";
+        const auto exitCode = program.terminate();
+        ASSERT_TRUE(exitCode.has_value());
+        EXPECT_EQ(*exitCode, 0) << output();
+
+        const std::string console = output();
+        EXPECT_EQ(occurrences(console, warning + home.logFile().string() + "\n"), 1u) << console;
+        EXPECT_EQ(occurrences(console, home.logFile().string()), 1u) << "one warning: " << console;
+        EXPECT_NE(console.find("Skerrywatch stopped"), std::string::npos) << "the console sink kept working";
+        EXPECT_TRUE(std::filesystem::is_fifo(home.logFile()));
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "a line went into the pipe";
+            ::close(reader);
+        }
+    }
 }
 
 TEST(Startup, RunsRefusesASecondCopyAndQuitsCleanly) {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -20,6 +26,7 @@
 #include "ui/controls/themed_list_box.h"
 #include "ui/host_list_panel.h"
 #include "ui/main_frame.h"
+#include "ui/main_window/hosts_exchange_commands.h"
 #include "ui/main_window/sidebar.h"
 #include "ui/main_window/target_view.h"
 #include "ui/metric_card.h"
@@ -256,6 +263,98 @@ TEST_F(TargetCommands, ACatalogueChangeInsideTheEditorReloadsTheTargetsHoweverIt
         EXPECT_EQ(frame->targetView().serviceCards()[0]->title(), to);
     }
     EXPECT_EQ(recorder.titles, (std::vector<std::string>{"Target already watched"}));
+}
+
+// The time an event posted to the interface thread waits before it runs, while the
+// whole window repaints.
+std::chrono::milliseconds roundTripWhileRepainting(wxWindow& window) {
+    const auto posted = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> ran;
+    wxTheApp->CallAfter([&ran] { ran = std::chrono::steady_clock::now(); });
+    window.Refresh();
+    window.Update();
+    pumpUntil([&] { return ran.has_value(); }, 120000);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(ran.value_or(std::chrono::steady_clock::now()) -
+                                                                  posted);
+}
+
+// A 16 KB hostname written into the database by another program: the load skips it
+// with one short warning, so the window never paints it; the same length in the texts
+// that may be long (a description, a group) is painted shortened and the window keeps
+// answering; the editor and the import refuse the hostname.
+TEST_F(TargetCommands, AHostnameOf16KBInTheDatabaseStallsNothingAndTheEditorAndTheImportRefuseIt) {
+    const std::string endless(16384, 'h');
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open((home.home() / "skerrywatch.db").string().c_str(), &raw), SQLITE_OK);
+        const std::string rows = "INSERT INTO targets (hostname) VALUES ('" + endless +
+                                 "'); INSERT INTO target_services (hostname, svc_name, protocol) VALUES ('" +
+                                 endless + "', 'ICMP Ping', 'ICMP');";
+        EXPECT_EQ(sqlite3_exec(raw, rows.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    Target longTexts = target("127.0.0.4", std::string(16384, 'g'));
+    longTexts.description = std::string(16384, 'd');
+    registry.addTarget(longTexts);
+    ScanResult result;
+    result.hostname = "127.0.0.4";
+    result.serviceName = "ICMP Ping";
+    result.status = ProbeStatus::Available;
+    result.latencyMs = 1;
+    result.scannedAt = systemClock().wallSeconds() - 60;
+    ASSERT_TRUE(database->saveScanResult(result));
+
+    themed_gui::takeLogLines();
+    registry.load(database);
+    const std::vector<std::string> lines = themed_gui::takeLogLines();
+    ASSERT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Skipped a damaged target of 16384 bytes") != std::string::npos;
+                            }),
+              1)
+        << lines.size() << " lines";
+    for (const std::string& line : lines) EXPECT_EQ(line.find(std::string(64, 'h')), std::string::npos);
+    ASSERT_EQ(registry.targets().size(), 3u) << "the other targets load";
+
+    openFrame();
+    const int shown = indexOf("127.0.0.4");
+    ASSERT_GE(shown, 0);
+    frame->sidebar().reloadTargets(static_cast<std::size_t>(shown));
+    const auto settled = [&] {
+        const auto& cards = frame->targetView().serviceCards();
+        return frame->targetView().uptimeCard()->subtitle().Contains("dddd") &&
+               !frame->targetView().uptimeCard()->flipping() &&
+               std::none_of(cards.begin(), cards.end(), [](const ui::MetricCard* card) { return card->flipping(); });
+    };
+    ASSERT_TRUE(pumpUntil(settled));
+    // Each measurement repaints the host list's group headers and the card's subtitle.
+    // The window must answer within 100 ms; the check leaves room for a busy machine,
+    // where shortening one character at a time took over a minute.
+    std::chrono::milliseconds worst{0};
+    for (int i = 0; i < 5; ++i) worst = std::max(worst, roundTripWhileRepainting(*frame));
+    RecordProperty("worst_round_trip_ms", static_cast<int>(worst.count()));
+    EXPECT_LT(worst, 3 * std::chrono::milliseconds(100)) << "the window answered after " << worst.count() << " ms";
+
+    MessageRecorder recorder;
+    WhenModal<ui::AddTargetWindow> inEditor([&](ui::AddTargetWindow& editor) {
+        editor.hostnameField()->ChangeValue(wxString::FromUTF8(endless));
+        editor.addService();
+        editor.okButton()->click();
+        pumpUntil([&] { return !recorder.titles.empty(); });
+        editor.EndModal(wxID_CANCEL);
+    });
+    clickAddTarget();
+    ASSERT_TRUE(pumpUntil([&] { return inEditor.ran && !recorder.titles.empty(); }));
+    pump(100);
+    const std::string hostsFile = (home.home() / "endless.json").string();
+    std::ofstream(hostsFile) << R"({"application": "Skerrywatch", "targets": [{"hostname": ")" << endless << R"("}]})";
+    frame->exchange().importHostsFrom(wxString::FromUTF8(hostsFile));
+    EXPECT_EQ(recorder.titles, (std::vector<std::string>{"Name not accepted", "Import failed"}));
+    EXPECT_EQ(recorder.messages,
+              (std::vector<std::string>{"A hostname is longer than 253 bytes.",
+                                        "Nothing was changed: the file is damaged: A hostname is longer than 253 bytes."}));
+    EXPECT_EQ(frame->sidebar().targets().size(), 3u);
+    EXPECT_EQ(database->loadTargets().size(), 3u);
 }
 
 }  // namespace
