@@ -445,8 +445,22 @@ TEST_F(ScanSchedulerTest, StopCutsRunningProbesShortRecordsNoneOfThemAndNothingA
     EXPECT_EQ(lines.count("Scan scheduler stopped"), 1);
 
     database->close();
+    const int readsAtStop = clock.steadyReads;
     clock.now += 600;
-    std::this_thread::sleep_for(200ms);
+    // A planner reads its clock once a pass: once another one, started now, has planned
+    // three passes, a planner left running would have planned passes too.
+    TargetRegistry noTargets;
+    SetClock otherClock;
+    CountingSink otherSink;
+    ScanScheduler::Seams other = seams();
+    other.registry = &noTargets;
+    other.clock = &otherClock;
+    other.makeSensor = [] { return std::make_shared<ScriptedSensor>(); };
+    ScanScheduler witness(config, nullptr, &otherSink, other);
+    witness.start();
+    ASSERT_TRUE(waitUntil([&] { return otherClock.steadyReads >= 3; }, 60s));
+    witness.stop();
+    EXPECT_EQ(clock.steadyReads, readsAtStop) << "the stopped scheduler went on planning";
     EXPECT_EQ(sensor->calls().size(), 2u);
     EXPECT_EQ(rowCount("scan_results"), 1);
 }
