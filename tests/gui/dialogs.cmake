@@ -17,3 +17,11 @@ sw_add_test(NAME dialog_keys_gui_tests
     ${CMAKE_CURRENT_LIST_DIR}/dialog_keys_gui_test.cpp
   LIBS skerrywatch_ui
   LABELS gui)
+# Hover looks of the buttons that open modal dialogs, after those close.
+sw_add_test(NAME hover_gui_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/themed_gui_environment.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_script.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hover_gui_test.cpp
+  LIBS skerrywatch_ui
+  LABELS gui)

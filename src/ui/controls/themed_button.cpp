@@ -7,6 +7,7 @@
 #include "appearance/dip_scale.h"
 #include "appearance/palette.h"
 #include "appearance/theme_registry.h"
+#include "ui/controls/hover_tracking.h"
 
 namespace ui {
 namespace {
@@ -26,6 +27,14 @@ ThemedButton::ThemedButton(wxWindow* parent, wxWindowID id, const wxString& labe
     Bind(wxEVT_PAINT, &ThemedButton::onPaint, this);
     Bind(wxEVT_ENTER_WINDOW, [this](wxMouseEvent&) { setHovered(true); });
     Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent&) { setHovered(false); });
+    // The enter after a dialog closed over the button may not be reported; a move is.
+    Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+        if (!hovered_) setHovered(true);
+        event.Skip();
+    });
+    clearWhenWindowDeactivates(*this, [this] {
+        if (hovered_) setHovered(false);
+    });
     Bind(wxEVT_LEFT_DOWN, &ThemedButton::onLeftDown, this);
     // A quick second press arrives as a double click; it is a press all the same.
     Bind(wxEVT_LEFT_DCLICK, &ThemedButton::onLeftDown, this);

@@ -17,6 +17,7 @@ public:
 
     void setPrimary(bool primary);
     bool isPrimary() const { return primary_; }
+    bool isHovered() const { return hovered_; }
 
     // Sends the click event when the button and its parents are enabled.
     void click();
