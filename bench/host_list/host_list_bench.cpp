@@ -26,6 +26,7 @@
 #include "storage/target_registry.h"
 #include "ui/main_frame.h"
 #include "ui/main_window/hosts_exchange_commands.h"
+#include "ui/main_window/sidebar.h"
 
 namespace {
 
@@ -54,18 +55,19 @@ std::vector<Target> manyTargets(int first) {
 }
 
 // Posts a stamped event every 10 ms from another thread and keeps the worst delay
-// with which the interface thread ran it.
+// with which the interface thread ran it. The worst is shared with the posted events,
+// which may still run after the prober has gone.
 class EventProber {
 public:
     EventProber()
         : thread_([this] {
               while (!stop_) {
                   const auto posted = Steady::now();
-                  wxTheApp->CallAfter([this, posted] {
+                  wxTheApp->CallAfter([worst = worst_, posted] {
                       const long long late =
                           std::chrono::duration_cast<std::chrono::microseconds>(Steady::now() - posted).count();
-                      long long worst = worst_;
-                      while (late > worst && !worst_.compare_exchange_weak(worst, late)) {
+                      long long seen = *worst;
+                      while (late > seen && !worst->compare_exchange_weak(seen, late)) {
                       }
                   });
                   std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -76,11 +78,11 @@ public:
         thread_.join();
     }
     // The worst delay so far, in milliseconds, and a new start.
-    double takeWorst() { return worst_.exchange(0) / 1000.0; }
+    double takeWorst() { return worst_->exchange(0) / 1000.0; }
 
 private:
     std::atomic<bool> stop_{false};
-    std::atomic<long long> worst_{0};
+    std::shared_ptr<std::atomic<long long>> worst_ = std::make_shared<std::atomic<long long>>(0);
     std::thread thread_;
 };
 
@@ -162,6 +164,11 @@ int main(int argc, char** argv) {
             std::printf("start_window_build_100k: %.0f ms\n", buildMs);
             std::printf("start_worst_event_delay_100k: %.0f ms\n", startWorst);
             std::printf("after_start_worst_event_delay_100k: %.1f ms\n", prober.takeWorst());
+            // What an import costs the interface thread at its end: the window takes the
+            // new list over.
+            const auto reloadStart = Steady::now();
+            frame->sidebar().reloadTargets(0);
+            std::printf("host_list_reload_100k: %.0f ms\n", millisecondsSince(reloadStart));
         }
         {
             MessageCloser closer;
