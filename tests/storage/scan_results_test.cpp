@@ -223,7 +223,7 @@ TEST_F(RecordingTest, TheWriteAheadLogIsCopiedBackAtTwoHundredAndFiftySixPages) 
 
 // With just the descriptors the recording connection needs, the checkpoint connection
 // cannot open. Recording goes on, that is said once, and SQLite's own checkpoint takes
-// over at the same 256 pages (at its default of 1000 the log would grow to about 1200).
+// over at the same 256 pages (at its default of 1000 pages the log grows to some 1200).
 TEST_F(RecordingTest, WithoutItsCheckpointConnectionTheLogIsStillCopiedBackAtTwoHundredAndFiftySixPages) {
     db->close();
     int spare = 0;

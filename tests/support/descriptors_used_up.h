@@ -3,6 +3,7 @@
 // Takes every file descriptor the process may still open but `spare` of them, for the
 // object's life: a real way to make the next opens fail.
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@ public:
         rlimit low = saved_;
         low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 4096);
         ::setrlimit(RLIMIT_NOFILE, &low);
-        for (int fd; (fd = ::dup(0)) >= 0;) taken_.push_back(fd);
+        // Not dup(0): the standard input may be closed.
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) taken_.push_back(fd);
         for (; spare > 0 && !taken_.empty(); --spare) {
             ::close(taken_.back());
             taken_.pop_back();
