@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <algorithm>
+
 std::optional<std::int64_t> freeDiskBytes(const std::string& path) {
     struct statvfs info {};
     if (::statvfs(path.c_str(), &info) != 0) return std::nullopt;
@@ -16,4 +18,11 @@ std::int64_t databaseFileBytes(const std::string& path) {
         if (::stat(file.c_str(), &info) == 0) total += static_cast<std::int64_t>(info.st_size);
     }
     return total;
+}
+
+int upkeepLogPages(std::optional<std::int64_t> freeBytes) {
+    constexpr std::int64_t kFewest = 256;
+    constexpr std::int64_t kMost = 1024;
+    if (!freeBytes) return kFewest;
+    return static_cast<int>(std::clamp<std::int64_t>(*freeBytes / 64 / 1024, kFewest, kMost));
 }

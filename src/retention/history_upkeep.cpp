@@ -5,10 +5,12 @@
 #include "logging/logger.h"
 #include "retention/disk_space.h"
 #include "retention/retention_cutoff.h"
-#include "retention/step_size.h"
 #include "storage/database_manager.h"
 
 namespace {
+
+// At most about a second without steps while recording lets the log start over.
+constexpr int kLogHandBackBreathers = 200;
 
 // Sizes the next step by how long this one held the database and keeps the longest hold.
 void noteHold(const DatabaseManager::UpkeepStep& step, StepSize& size, std::chrono::microseconds& longest) {
@@ -62,6 +64,17 @@ bool HistoryUpkeep::breathe() {
     return !wake_.wait_for(lock, pace_.breather, [this] { return stopping_; });
 }
 
+void HistoryUpkeep::copyLogBack() {
+    if (database_->checkpointUpkeepLog(upkeepLogPages(freeDiskBytes(path_)))) return;
+    // Recording committed while the log was being copied, so the next transaction
+    // cannot start the log over and it would only grow; recording's own copy after its
+    // next commit (a few pages) lets it start over.
+    database_->setUpkeepCopiesLog(false);
+    for (int wait = 0; wait < kLogHandBackBreathers && !database_->logCopiedBack(); ++wait)
+        if (!breathe()) break;
+    database_->setUpkeepCopiesLog(true);
+}
+
 void HistoryUpkeep::run() {
     auto wait = pace_.firstRun;
     for (;;) {
@@ -83,31 +96,45 @@ HistoryUpkeep::Report HistoryUpkeep::runOnce() {
         return report;
     }
     busy_ = true;
+    database_->setUpkeepCopiesLog(true);
+    StepSize pages(pace_.vacuumPages, 8, pace_.maxVacuumPages, pace_.stepGoal);
     // Pruning first: a file rewritten afterwards holds only what is kept.
-    report.ok = prune(report) && convertOnce(report) && returnFreePages(report);
+    report.ok = prune(report, pages) && convertOnce(report) && returnFreePages(report, pages);
+    // What the last steps wrote, so that recording's next copy is a short one.
+    database_->checkpointUpkeepLog(DatabaseManager::kCheckpointFrames);
+    database_->setUpkeepCopiesLog(false);
+    if (report.pagesReturned > 0)
+        log(LogLevel::Info, "Database compacted: %lld free pages given back",
+            static_cast<long long>(report.pagesReturned));
     busy_ = false;
     ++finishedRuns_;
     return report;
 }
 
-bool HistoryUpkeep::prune(Report& report) {
+bool HistoryUpkeep::prune(Report& report, StepSize& pages) {
     const int days = historyDays_;
     const auto cutoff = historyCutoff(days, clock_.wallSeconds(), database_->newestScanTime());
     if (!cutoff) return true;
+    const bool returnsPages = database_->autoVacuumMode() == 2;
     StepSize rows(pace_.batchRows, 16, pace_.maxBatchRows, pace_.stepGoal);
     for (const std::string& hostname : database_->historyHostnames()) {
         for (;;) {
             if (stopping()) return true;
-            const int wanted = rows.size();
-            const DatabaseManager::UpkeepStep step = database_->pruneHistoryBatch(hostname, *cutoff, wanted);
+            const DatabaseManager::UpkeepStep step =
+                database_->pruneHistoryBatch(hostname, *cutoff, rows.size(), pace_.stepGoal);
             noteHold(step, rows, report.longestPruneStep);
+            ++report.pruneSteps;
             if (!step.ok) {
                 log(LogLevel::Warn, "History pruning stopped after %lld rows: %s; trying again in an hour",
                     static_cast<long long>(report.rowsDeleted), step.error.c_str());
                 return false;
             }
+            copyLogBack();
             report.rowsDeleted += step.count;
-            if (step.count < wanted || !breathe()) break;
+            if (returnsPages && database_->freePageCount() >= pace_.freePagesWhilePruning &&
+                !returnFreePages(report, pages))
+                return false;
+            if (step.finished || !breathe()) break;
         }
     }
     if (report.rowsDeleted > 0)
@@ -142,22 +169,20 @@ bool HistoryUpkeep::convertOnce(Report& report) {
     return true;
 }
 
-bool HistoryUpkeep::returnFreePages(Report& report) {
+bool HistoryUpkeep::returnFreePages(Report& report, StepSize& pages) {
     if (database_->autoVacuumMode() != 2) return true;
-    StepSize pages(pace_.vacuumPages, 8, pace_.maxVacuumPages, pace_.stepGoal);
     while (!stopping() && database_->freePageCount() > 0) {
-        const int wanted = pages.size();
-        const DatabaseManager::UpkeepStep step = database_->incrementalVacuumStep(wanted);
+        const DatabaseManager::UpkeepStep step = database_->incrementalVacuumStep(pages.size(), pace_.stepGoal);
         noteHold(step, pages, report.longestVacuumStep);
+        ++report.vacuumSteps;
         if (!step.ok) {
             log(LogLevel::Warn, "Giving free database pages back stopped: %s; trying again in an hour",
                 step.error.c_str());
             return false;
         }
+        copyLogBack();
         report.pagesReturned += step.count;
-        if (step.count <= 0 || !breathe()) break;
+        if (step.finished || !breathe()) break;
     }
-    if (report.pagesReturned > 0)
-        log(LogLevel::Info, "Database compacted: %lld free pages given back", static_cast<long long>(report.pagesReturned));
     return true;
 }

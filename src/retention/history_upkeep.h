@@ -11,6 +11,7 @@
 
 #include "base/clock.h"
 #include "config/app_config.h"
+#include "retention/step_size.h"
 
 class DatabaseManager;
 
@@ -24,12 +25,17 @@ public:
     struct Pace {
         std::chrono::milliseconds firstRun{std::chrono::minutes(5)};
         std::chrono::milliseconds period{std::chrono::hours(1)};
-        // Rows deleted and pages returned by one step; each grows while steps are
-        // quick and shrinks when one holds the database longer than the goal.
+        // Rows deleted and pages returned by one step at most; each grows while steps
+        // are quick and shrinks when one holds the database longer than the goal. A
+        // step also ends, and commits, once it has worked for the goal's time.
         int batchRows = 500;
         int maxBatchRows = 2000;
         int vacuumPages = 64;
         int maxVacuumPages = 512;
+        // Returning a free page at the end of the file means finding it in the free
+        // list, a walk along the list: with a long list every page costs a long walk.
+        // So pruning stops to give pages back once this many are free.
+        std::int64_t freePagesWhilePruning = 4096;
         std::chrono::microseconds stepGoal{std::chrono::milliseconds(10)};
         // Between two steps, so that a waiting writer gets the database first.
         std::chrono::milliseconds breather{5};
@@ -39,6 +45,8 @@ public:
         std::int64_t rowsDeleted = 0;
         std::int64_t pagesReturned = 0;
         bool converted = false;
+        int pruneSteps = 0;
+        int vacuumSteps = 0;
         // The longest hold of the database by one step of each kind.
         std::chrono::microseconds longestPruneStep{0};
         std::chrono::microseconds longestVacuumStep{0};
@@ -71,9 +79,11 @@ public:
 
 private:
     void run();
-    bool prune(Report& report);
+    bool prune(Report& report, StepSize& pages);
     bool convertOnce(Report& report);
-    bool returnFreePages(Report& report);
+    bool returnFreePages(Report& report, StepSize& pages);
+    // After a step, without holding the database.
+    void copyLogBack();
     // Waits between two steps; false when stopping.
     bool breathe();
     bool stopping() const;

@@ -5,9 +5,6 @@
 
 namespace {
 
-// About a quarter of a megabyte of 1 KiB pages.
-constexpr int kCheckpointFrames = 256;
-
 int noteFramesInLog(void* manager, sqlite3*, const char*, int frames) {
     *static_cast<std::atomic<int>*>(manager) = frames;
     return SQLITE_OK;
@@ -45,11 +42,32 @@ void DatabaseManager::checkpointWhenDue() {
     // hold this thread up.
     std::unique_lock lock(checkpointMutex_, std::try_to_lock);
     if (!lock || !checkpointer_) return;
+    copyLogBack();
+}
+
+DatabaseManager::LogCopy DatabaseManager::copyLogBack() {
     int logFrames = 0;
     int copiedFrames = 0;
     // Passive: it copies what no reader still needs and never waits for anyone.
-    if (sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) ==
-            SQLITE_OK &&
-        copiedFrames == logFrames)
-        framesInLog_ = 0;
+    if (sqlite3_wal_checkpoint_v2(checkpointer_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copiedFrames) !=
+            SQLITE_OK ||
+        copiedFrames != logFrames)
+        return LogCopy::Partial;
+    // A commit meanwhile left frames behind the copied ones; they are still due.
+    int seen = logFrames;
+    return framesInLog_.compare_exchange_strong(seen, 0) ? LogCopy::Whole : LogCopy::CommittedMeanwhile;
 }
+
+void DatabaseManager::checkpointAfterRecording() {
+    if (!upkeepCopiesLog_) checkpointWhenDue();
+}
+
+void DatabaseManager::setUpkeepCopiesLog(bool upkeep) { upkeepCopiesLog_ = upkeep; }
+
+bool DatabaseManager::checkpointUpkeepLog(int pages) {
+    if (framesInLog_ < pages) return true;
+    std::lock_guard lock(checkpointMutex_);
+    return !checkpointer_ || copyLogBack() != LogCopy::CommittedMeanwhile;
+}
+
+bool DatabaseManager::logCopiedBack() const { return framesInLog_ < kCheckpointFrames; }

@@ -125,25 +125,40 @@ public:
                                          std::int64_t since, int limit);
 
     // Upkeep of the history, each call one short hold of the lock, so that a long
-    // job done step by step never keeps recording waiting for long.
+    // job done step by step never keeps recording waiting for long: a step works in
+    // rounds inside one transaction and commits once `budget` has passed.
     struct UpkeepStep {
         bool ok = false;
         std::int64_t count = 0;  // rows deleted or pages returned
         std::string error;       // the connection's message when not ok
         std::chrono::microseconds held{0};  // how long the step kept others from the database
+        bool finished = false;              // nothing was left to do
     };
     // Hosts with stored results and the newest stored result time (none without results).
     std::vector<std::string> historyHostnames();
     std::optional<std::int64_t> newestScanTime();
     // Deletes at most `rows` history rows of `hostname` older than `cutoff`.
-    UpkeepStep pruneHistoryBatch(const std::string& hostname, std::int64_t cutoff, int rows);
+    UpkeepStep pruneHistoryBatch(const std::string& hostname, std::int64_t cutoff, int rows,
+                                 std::chrono::microseconds budget);
     // SQLite's auto_vacuum mode: 0 none, 1 full, 2 incremental; -1 when unknown.
     int autoVacuumMode();
     // Rewrites the file with incremental vacuum on; holds the lock throughout.
     UpkeepStep convertToIncrementalVacuum();
     // Returns at most `pages` free pages to the file system.
-    UpkeepStep incrementalVacuumStep(int pages);
+    UpkeepStep incrementalVacuumStep(int pages, std::chrono::microseconds budget);
     std::int64_t freePageCount();
+    // Recording copies the log back once it holds this many pages, about a quarter
+    // of a megabyte of 1 KiB pages.
+    static constexpr int kCheckpointFrames = 256;
+    // While an upkeep run goes on it writes most of the log and copies the log back
+    // itself, without the lock, once the log holds `pages` pages; recording leaves that
+    // copy and its disk flushes to it meanwhile. False when recording committed during
+    // the copy: the log starts over only at a transaction that finds it copied back
+    // whole, so the upkeep hands the copying back to recording for a moment, until
+    // logCopiedBack says that recording's own copy after its next commit did it.
+    void setUpkeepCopiesLog(bool upkeep);
+    bool checkpointUpkeepLog(int pages);
+    bool logCopiedBack() const;
 
     // The latest result of every service that has one (of one host when `hostname`
     // is given), with its reason.
@@ -190,9 +205,14 @@ private:
     bool runNamed(const char* sql, const std::string& newName, const std::string& oldName, const Service& service,
                   std::string& error);
 
-    // Copies the write-ahead log into the database once it holds a quarter of a
-    // megabyte, on the second connection and without the lock.
+    // Copies the write-ahead log into the database once it holds kCheckpointFrames
+    // pages, on the second connection and without the lock.
     void checkpointWhenDue();
+    // What recording calls after a commit: nothing while an upkeep run copies the log.
+    void checkpointAfterRecording();
+    // One passive checkpoint on the second connection; the caller holds checkpointMutex_.
+    enum class LogCopy { Whole, CommittedMeanwhile, Partial };
+    LogCopy copyLogBack();
     void openCheckpointer(const std::string& path);
     void closeCheckpointer();
     // The statistics read through a connection of their own, which never waits for
@@ -214,6 +234,7 @@ private:
     std::mutex checkpointMutex_;
     sqlite3* checkpointer_ = nullptr;          // the same file, used only for checkpoints
     std::atomic<int> framesInLog_{0};          // as the last commit left the log
+    std::atomic<bool> upkeepCopiesLog_{false};
     std::mutex readMutex_;
     sqlite3* reader_ = nullptr;  // read-only, the same file; null while closed
     std::unordered_map<const char*, sqlite3_stmt*> readStatements_;

@@ -129,7 +129,7 @@ bool DatabaseManager::saveScanResult(const ScanResult& result) {
             return false;
         }
     }
-    checkpointWhenDue();
+    checkpointAfterRecording();
     return true;
 }
 
@@ -153,7 +153,7 @@ std::size_t DatabaseManager::saveScanResults(const std::vector<ScanResult>& resu
             for (const ScanResult& result : results) saved += saveScanResult(result) ? 1 : 0;
         }
     }
-    checkpointWhenDue();
+    checkpointAfterRecording();
     return saved;
 }
 

@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -153,6 +154,59 @@ TEST_F(HistoryUpkeepTest, PruningKeepsTheChosenDaysAndEveryFigureAndHalvesTheFil
     EXPECT_TRUE(logs().contains("History pruning removed"));
 }
 
+// Steps end when their time is used, long before their row limit; the next step goes
+// on with the same host instead of taking it for done.
+TEST_F(HistoryUpkeepTest, StepsCutShortByTheirTimeStillPruneEveryHost) {
+    seedHistory(*db, kNow, 60, 600);
+    HistoryUpkeep::Pace p = pace();
+    p.stepGoal = std::chrono::microseconds(0);
+    HistoryUpkeep upkeep(db, path().string(), clock, p);
+    upkeep.setHistoryDays(30);
+    const long long old = rowsOlderThan(kNow - 30 * kDay);
+
+    const HistoryUpkeep::Report report = upkeep.runOnce();
+
+    EXPECT_TRUE(report.ok);
+    EXPECT_EQ(report.rowsDeleted, old);
+    EXPECT_EQ(rowsOlderThan(kNow - 30 * kDay), 0);
+    // One round of rows a step: many steps for each of the two hosts.
+    EXPECT_GT(report.pruneSteps, 20);
+}
+
+// Recording and pruning both write the log; a copy back that recording's commits
+// overtake cannot let the log start over, and without care it would grow with every
+// step of the run.
+TEST_F(HistoryUpkeepTest, TheLogStaysSmallWhileRecordingGoesOnDuringARun) {
+    seedHistory(*db, kNow, 400, 900);
+    const auto walSize = [this] {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path().string() + "-wal", error);
+        return error ? std::uintmax_t{0} : size;
+    };
+    std::atomic<bool> done{false};
+    std::uintmax_t largest = 0;
+    std::thread recorder([&] {
+        std::int64_t at = kNow;
+        while (!done) {
+            std::vector<ScanResult> batch;
+            for (int i = 0; i < 20; ++i)
+                batch.push_back(result("gamma.example", "Web", ProbeStatus::Available, 5, ++at));
+            db->saveScanResults(batch);
+            largest = std::max(largest, walSize());
+        }
+    });
+
+    const HistoryUpkeep::Report report = runWith(30);
+    done = true;
+    recorder.join();
+
+    EXPECT_TRUE(report.ok);
+    EXPECT_GT(report.rowsDeleted, 100000);
+    EXPECT_EQ(rowsOlderThan(kNow - 30 * kDay), 0);
+    // The run writes tens of megabytes to the log; it copies a megabyte at a time.
+    EXPECT_LT(largest, 8u << 20) << "the log kept growing";
+}
+
 TEST_F(HistoryUpkeepTest, ZeroDaysKeepsEverything) {
     seedHistory(*db, kNow, 60, 3600);
     const long long total = historyRows();
@@ -241,6 +295,8 @@ TEST_F(OldDatabaseTest, IsRewrittenOnceWithIncrementalVacuum) {
     EXPECT_EQ(db->autoVacuumMode(), 2);
     EXPECT_TRUE(logs().contains("Rewriting database"));
     EXPECT_TRUE(logs().contains("Database rewritten"));
+    // What Settings shows while the program runs: the rewrite's log must not stay.
+    EXPECT_LE(upkeep.databaseBytes() * 2, static_cast<std::int64_t>(sizeBefore));
     EXPECT_LE(closedFileSize() * 2, sizeBefore);
 
     EXPECT_FALSE(upkeep.runOnce().converted);

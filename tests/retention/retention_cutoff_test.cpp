@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "retention/disk_space.h"
 #include "retention/retention_cutoff.h"
 #include "retention/step_size.h"
 
@@ -49,6 +50,24 @@ TEST(StepSize, HalvesAfterASlowStepAndDoublesAfterAQuickOneWithinItsLimits) {
         size.took(c.took);
         EXPECT_EQ(size.size(), c.expected) << c.first << " after " << c.took.count() << " ms";
     }
+}
+
+TEST(UpkeepLogPages, AMegabyteAtMostAndASmallShareOfTheFreeSpace) {
+    constexpr std::int64_t kMiB = 1024 * 1024;
+    struct Case {
+        std::optional<std::int64_t> freeBytes;
+        int expected;
+    };
+    const Case cases[] = {
+        {std::nullopt, 256},   // unknown: as recording would
+        {0, 256},              // a full disk: never fewer than recording copies
+        {16 * kMiB, 256},      // a 64th of it
+        {32 * kMiB, 512},
+        {64 * kMiB, 1024},
+        {100'000 * kMiB, 1024}, // never more than a megabyte
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(upkeepLogPages(c.freeBytes), c.expected) << c.freeBytes.value_or(-1) << " bytes free";
 }
 
 }  // namespace
