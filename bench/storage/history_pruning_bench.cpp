@@ -3,16 +3,26 @@
 // targets with three services each at the 60 s period with the default retention,
 // from the measured size of a stored result.
 //
-// Usage: history_pruning_bench [rows to prune, default 10000000]
+// Usage: history_pruning_bench [rows to prune, default 10000000] [--pruning-only]
+//                              [--scratch FOLDER] [--baseline SECONDS, default 30]
+// The seeded file is kept in the temporary folder (skerrywatch-pruning-bench) between
+// runs; remove that folder when done. Each run prunes a copy of it in the scratch
+// folder (the temporary folder unless given): a folder in memory (/dev/shm) leaves
+// out the disk's flushes, which on a shared machine vary with what else writes, and
+// shows what the pruning's own holds of the database cost recording. Recording alone
+// is measured as long as `--baseline` says, for a worst figure to compare with.
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,24 +87,69 @@ bool runSql(sqlite3* db, const std::string& sql) {
 }
 
 // `rows` history rows older than a year for the 3,000 services, oldest first, written
-// straight into the file (the recording path would take an hour for this many).
+// straight into the file in one transaction (the recording path would take an hour for
+// this many). The indexes grow row by row as recording grows them, so their pages lie
+// spread over the file as in a real one.
 bool seedOldHistory(const std::string& path, std::int64_t rows) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) return false;
     const std::int64_t pairs = kTargets * kServicesPerTarget;
     const std::int64_t first = kNow - 400 * kDay;
+    // Nothing to lose if the seeding breaks off: no log to write twice, no flush.
     const std::string sql =
-        "PRAGMA cache_size=-1000000; BEGIN;"
+        "PRAGMA journal_mode=DELETE; PRAGMA synchronous=OFF; PRAGMA cache_size=-1000000; BEGIN;"
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows - 1) + ") "
         "INSERT INTO scan_results (hostname, svc_name, protocol, port, status, latency_ms, scanned_at, details) "
         "SELECT printf('host-%04d.example.net', (i / 3) % 1000), "
         "  CASE i % 3 WHEN 0 THEN 'ICMP Ping' WHEN 1 THEN 'HTTPS' ELSE 'SSH' END, "
         "  CASE i % 3 WHEN 0 THEN 'ICMP' ELSE 'TCP' END, CASE i % 3 WHEN 0 THEN 0 WHEN 1 THEN 443 ELSE 22 END, "
         "  CASE WHEN i % 53 = 0 THEN 1 ELSE 0 END, CASE WHEN i % 53 = 0 THEN -1 ELSE 3 + i % 120 END, " +
-        std::to_string(first) + " + (i / " + std::to_string(pairs) + ") * 60, '' FROM n; COMMIT;";
+        std::to_string(first) + " + (i / " + std::to_string(pairs) + ") * 60, '' FROM n; COMMIT;"
+        "PRAGMA journal_mode=WAL;";
     const bool ok = runSql(db, sql);
     sqlite3_close(db);
     return ok;
+}
+
+bool flushToDisk(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) std::fprintf(stderr, "could not flush %s\n", path.c_str());
+    return ok;
+}
+
+// The seeded file for `rows` rows, made once and kept in the temporary folder, since
+// making ten million rows takes minutes; every run prunes a fresh copy of it.
+std::optional<std::filesystem::path> seededFile(std::int64_t rows) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "skerrywatch-pruning-bench";
+    const fs::path seed = folder / ("history-" + std::to_string(rows) + "-rows-v1.db");
+    std::error_code error;
+    if (fs::exists(seed, error)) {
+        std::printf("prune_seed_time: 0 ms\n");
+        return seed;
+    }
+    fs::create_directories(folder, error);
+    const fs::path partial = seed.string() + ".part";
+    fs::remove(partial, error);
+    fs::remove(partial.string() + "-wal", error);
+    fs::remove(partial.string() + "-shm", error);
+    {
+        DatabaseManager db;
+        if (!db.open(partial.string()) || !db.migrate()) return std::nullopt;
+    }
+    const auto start = Steady::now();
+    if (!seedOldHistory(partial.string(), rows) || !flushToDisk(partial.string())) return std::nullopt;
+    std::printf("prune_seed_time: %.0f ms\n", millisecondsSince(start));
+    fs::rename(partial, seed, error);
+    if (error) return std::nullopt;
+    std::fprintf(stderr, "The seeded file stays at %s for the next run; remove it when done.\n", seed.c_str());
+    return seed;
+}
+
+double megabytes(const std::string& path) {
+    return static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
 }
 
 struct Pauses {
@@ -102,7 +157,10 @@ struct Pauses {
     double nearlyWorst = 0;
     double median = 0;
     std::size_t calls = 0;
+    std::size_t overGoal = 0;
 };
+
+constexpr double kPauseGoalMs = 50;
 
 Pauses summarise(std::vector<double> waits) {
     Pauses p;
@@ -112,6 +170,7 @@ Pauses summarise(std::vector<double> waits) {
     p.nearlyWorst = waits[waits.size() * 99 / 100];
     p.median = waits[waits.size() / 2];
     p.calls = waits.size();
+    p.overGoal = static_cast<std::size_t>(waits.end() - std::upper_bound(waits.begin(), waits.end(), kPauseGoalMs));
     return p;
 }
 
@@ -146,27 +205,31 @@ void printPauses(const char* name, const Pauses& p) {
     std::printf("%s_99th_percentile: %.2f ms\n", name, p.nearlyWorst);
     std::printf("%s_median: %.2f ms\n", name, p.median);
     std::printf("%s_calls: %zu count\n", name, p.calls);
+    std::printf("%s_over_50ms: %zu count\n", name, p.overGoal);
 }
 
-void recordingWhilePruning(const ScratchFolder& folder, std::int64_t rows) {
+void recordingWhilePruning(const ScratchFolder& folder, std::int64_t rows, int baselineSeconds) {
+    const auto seed = seededFile(rows);
+    if (!seed) {
+        std::fprintf(stderr, "could not seed %lld rows\n", static_cast<long long>(rows));
+        return;
+    }
     const std::string path = folder.file("prune.db");
-    auto db = std::make_shared<DatabaseManager>();
-    if (!db->open(path) || !db->migrate()) return;
-    db->close();
-    const auto seedStart = Steady::now();
-    if (!seedOldHistory(path, rows)) return;
+    std::filesystem::copy_file(*seed, path, std::filesystem::copy_options::overwrite_existing);
+    // On the disk before the clock starts: the first checkpoint would otherwise flush
+    // the whole copy, which no real file asks of it.
+    if (!flushToDisk(path)) return;
     std::printf("prune_seed_rows: %lld rows\n", static_cast<long long>(rows));
-    std::printf("prune_seed_time: %.0f ms\n", millisecondsSince(seedStart));
+    auto db = std::make_shared<DatabaseManager>();
     if (!db->open(path)) return;
     // The latest rows that name the hosts, as recording leaves them.
     db->saveScanResults(onePass(kNow - 60));
-    std::printf("prune_file_before: %.1f MB\n",
-                static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0));
+    std::printf("prune_file_before: %.1f MB\n", megabytes(path));
 
     {
         std::atomic<bool> done{false};
         std::thread stopper([&] {
-            std::this_thread::sleep_for(std::chrono::seconds(5));
+            std::this_thread::sleep_for(std::chrono::seconds(baselineSeconds));
             done = true;
         });
         printPauses("recording_pause_without_pruning", summarise(recordUntil(*db, done)));
@@ -185,15 +248,17 @@ void recordingWhilePruning(const ScratchFolder& folder, std::int64_t rows) {
     done = true;
     recorder.join();
     std::printf("prune_rows_deleted: %lld rows\n", static_cast<long long>(report.rowsDeleted));
+    std::printf("prune_delete_steps: %d count\n", report.pruneSteps);
     std::printf("prune_pages_returned: %lld pages\n", static_cast<long long>(report.pagesReturned));
+    std::printf("prune_vacuum_steps: %d count\n", report.vacuumSteps);
     std::printf("prune_run_time: %.0f ms\n", pruneMs);
     std::printf("prune_longest_delete_step: %.2f ms\n", static_cast<double>(report.longestPruneStep.count()) / 1000.0);
     std::printf("prune_longest_vacuum_step: %.2f ms\n", static_cast<double>(report.longestVacuumStep.count()) / 1000.0);
     std::printf("prune_rate: %.0f rows/s\n", static_cast<double>(report.rowsDeleted) / (pruneMs / 1000.0));
     printPauses("recording_pause_while_pruning", summarise(std::move(waits)));
+    // Closing copies the log back, so the file shows its real size.
     db->close();
-    std::printf("prune_file_after: %.1f MB\n",
-                static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0));
+    std::printf("prune_file_after: %.1f MB\n", megabytes(path));
 }
 
 // Bytes a stored result costs in history (row and both indexes), from a file that
@@ -224,9 +289,21 @@ void steadyStateSize(const ScratchFolder& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::int64_t rows = argc > 1 ? std::max<std::int64_t>(std::atoll(argv[1]), 3000) : 10'000'000;
-    ScratchFolder folder;
-    steadyStateSize(folder);
-    recordingWhilePruning(folder, rows);
+    // Each figure shows as soon as it is known, also when a long run is broken off.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::int64_t rows = 10'000'000;
+    bool withSize = true;
+    std::string scratch;
+    int baselineSeconds = 30;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--pruning-only") withSize = false;
+        else if (arg == "--scratch" && i + 1 < argc) scratch = argv[++i];
+        else if (arg == "--baseline" && i + 1 < argc) baselineSeconds = std::max(1, std::atoi(argv[++i]));
+        else rows = std::max<std::int64_t>(std::atoll(argv[i]), 3000);
+    }
+    ScratchFolder folder(scratch);
+    if (withSize) steadyStateSize(folder);
+    recordingWhilePruning(folder, rows, baselineSeconds);
     return 0;
 }

@@ -16,8 +16,10 @@ inline double millisecondsSince(std::chrono::steady_clock::time_point start) {
 // A temporary folder for the benches' database files, removed with everything in it.
 class ScratchFolder {
 public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "skerrywatch-bench-XXXXXX").string();
+    // In `base`, or in the temporary folder when it is empty.
+    explicit ScratchFolder(const std::filesystem::path& base = {}) {
+        const std::filesystem::path parent = base.empty() ? std::filesystem::temp_directory_path() : base;
+        std::string pattern = (parent / "skerrywatch-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data())) path_ = pattern;
     }
     ~ScratchFolder() {
