@@ -22,7 +22,7 @@ std::int64_t databaseFileBytes(const std::string& path) {
 
 int upkeepLogPages(std::optional<std::int64_t> freeBytes) {
     constexpr std::int64_t kFewest = 256;
-    constexpr std::int64_t kMost = 1024;
+    constexpr std::int64_t kMost = 4096;
     if (!freeBytes) return kFewest;
     return static_cast<int>(std::clamp<std::int64_t>(*freeBytes / 64 / 1024, kFewest, kMost));
 }

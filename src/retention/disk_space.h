@@ -12,7 +12,7 @@ std::optional<std::int64_t> freeDiskBytes(const std::string& path);
 std::int64_t databaseFileBytes(const std::string& path);
 
 // Pages the write-ahead log may gather between two copies back while the history's
-// upkeep runs: up to a megabyte (the size the log is cut back to) spares a disk flush
-// after every step, but never more than a small share of the free space, which
-// recording needs more.
+// upkeep runs: a few megabytes spare the disk flushes of a copy after every step (they
+// are most of a run's time on a busy disk), but never more than a small share of the
+// free space, which recording needs more.
 int upkeepLogPages(std::optional<std::int64_t> freeBytes);

@@ -203,8 +203,8 @@ TEST_F(HistoryUpkeepTest, TheLogStaysSmallWhileRecordingGoesOnDuringARun) {
     EXPECT_TRUE(report.ok);
     EXPECT_GT(report.rowsDeleted, 100000);
     EXPECT_EQ(rowsOlderThan(kNow - 30 * kDay), 0);
-    // The run writes tens of megabytes to the log; it copies a megabyte at a time.
-    EXPECT_LT(largest, 8u << 20) << "the log kept growing";
+    // The run writes tens of megabytes to the log; it copies a few at a time.
+    EXPECT_LT(largest, 16u << 20) << "the log kept growing";
 }
 
 TEST_F(HistoryUpkeepTest, ZeroDaysKeepsEverything) {

@@ -52,7 +52,7 @@ TEST(StepSize, HalvesAfterASlowStepAndDoublesAfterAQuickOneWithinItsLimits) {
     }
 }
 
-TEST(UpkeepLogPages, AMegabyteAtMostAndASmallShareOfTheFreeSpace) {
+TEST(UpkeepLogPages, FourMegabytesAtMostAndASmallShareOfTheFreeSpace) {
     constexpr std::int64_t kMiB = 1024 * 1024;
     struct Case {
         std::optional<std::int64_t> freeBytes;
@@ -64,7 +64,8 @@ TEST(UpkeepLogPages, AMegabyteAtMostAndASmallShareOfTheFreeSpace) {
         {16 * kMiB, 256},      // a 64th of it
         {32 * kMiB, 512},
         {64 * kMiB, 1024},
-        {100'000 * kMiB, 1024}, // never more than a megabyte
+        {256 * kMiB, 4096},
+        {100'000 * kMiB, 4096}, // never more than four megabytes
     };
     for (const Case& c : cases)
         EXPECT_EQ(upkeepLogPages(c.freeBytes), c.expected) << c.freeBytes.value_or(-1) << " bytes free";
