@@ -26,7 +26,6 @@
 
 namespace {
 
-using themed_gui::pump;
 using themed_gui::pumpUntil;
 using ui::DetailRange;
 
@@ -85,8 +84,8 @@ protected:
         }
         ASSERT_EQ(database->saveScanResults(history), history.size());
         frame = new ui::MainFrame(nullptr, database, registry, clock);
-        frame->Show();
-        pump(300);
+        ASSERT_TRUE(themed_gui::showAndWait(*frame)) << "the window was never shown with the focus";
+        ASSERT_TRUE(pumpUntil([&] { return !frame->targetView().serviceCards().empty(); }));
         ASSERT_EQ(frame->targetView().serviceCards().size(), 1u);
         frame->targetView().openServiceDetail(0);
         popup = frame->targetView().detailPopup();
@@ -94,13 +93,12 @@ protected:
         ASSERT_TRUE(pumpUntil([&] { return popup->IsShown() && !popup->transition().isRunning(); }));
     }
     void TearDown() override {
-        frame->Destroy();
-        pump(50);
+        if (frame) themed_gui::destroyAndWait(frame);
         applyLanguage("en");
     }
     void pick(DetailRange range) {
         popup->rangeButton(range)->click();
-        pump(30);
+        themed_gui::waitForQueuedCalls(*popup);
     }
     std::vector<std::string> tickLabels() const {
         std::vector<std::string> labels;

@@ -19,7 +19,6 @@ namespace {
 
 using dialog_script::MessageRecorder;
 using dialog_script::WhenModal;
-using themed_gui::pump;
 using themed_gui::pumpUntil;
 
 class ServiceCatalogue : public EditorFixture {
@@ -80,7 +79,7 @@ TEST_F(ServiceCatalogue, BuiltInRowsCannotBeRemoved) {
     select(window, ping);
     MessageRecorder recorder(wxID_YES);
     window.removeSelected();
-    pump(100);
+    themed_gui::waitForQueuedCalls(window);
     EXPECT_TRUE(recorder.titles.empty()) << "no question for a built-in entry";
     EXPECT_GE(catalogueIndex("ICMP Ping"), 0);
     EXPECT_FALSE(window.catalogueChanged());
@@ -120,11 +119,11 @@ TEST_F(ServiceCatalogue, AnAddedServiceCanBeRemovedAgain) {
 // The catalogue is longer than its list, so the added last row is scrolled into view.
 TEST_F(ServiceCatalogue, AnAddedServiceIsScrolledIntoView) {
     ui::ServiceCatalogueWindow window(nullptr, registry);
-    window.Show();
-    pump(150);
+    ASSERT_TRUE(themed_gui::showAndWait(window));
+    ASSERT_TRUE(themed_gui::waitUntilLaidOut(*window.list()));
     ASSERT_EQ(window.list()->scrollOffset(), 0);
     addThroughEditor(window, "Dashboard", 1, 8443);
-    pump(50);
+    themed_gui::waitForQueuedCalls(*window.list());
     const ui::ListBoxGeometry shown = window.list()->geometry();
     ASSERT_TRUE(shown.hasBar());
     EXPECT_EQ(window.list()->scrollOffset(), shown.maximumOffset());

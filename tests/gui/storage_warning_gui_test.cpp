@@ -14,14 +14,6 @@ namespace {
 
 using themed_gui::pumpUntil;
 
-// Pumps until what the warning queued before now has been handled: a warning it put
-// on screen has been shown and answered by then.
-void settle(ui::StorageWarning& warning) {
-    bool done = false;
-    warning.CallAfter([&] { done = true; });
-    EXPECT_TRUE(pumpUntil([&] { return done; }, 10000));
-}
-
 TEST(StorageWarning, ReportsFromManyThreadsShowOneThemedWarningOverTheWindow) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "Skerrywatch");
     ASSERT_TRUE(themed_gui::showAndWait(*frame));
@@ -33,9 +25,10 @@ TEST(StorageWarning, ReportsFromManyThreadsShowOneThemedWarningOverTheWindow) {
     for (int i = 0; i < 4; ++i) writers.emplace_back([&warning] { warning.report("database or disk is full"); });
     for (std::thread& writer : writers) writer.join();
     ASSERT_TRUE(pumpUntil([&] { return !recorder.messages.empty(); }, 10000)) << "no warning";
-    settle(warning);
+    // Any further warning the reports queued has been shown and answered by then.
+    themed_gui::waitForQueuedCalls(warning);
     warning.report("attempt to write a readonly database");
-    settle(warning);
+    themed_gui::waitForQueuedCalls(warning);
 
     ASSERT_EQ(recorder.messages.size(), 1u);
     EXPECT_EQ(recorder.titles.front(), "Skerrywatch");
@@ -50,7 +43,7 @@ TEST(StorageWarning, NothingIsShownOnceTheWindowHasGone) {
     ui::StorageWarning warning([] { return nullptr; });
     dialog_script::MessageRecorder recorder;
     warning.report("database or disk is full");
-    settle(warning);
+    themed_gui::waitForQueuedCalls(warning);
     EXPECT_TRUE(recorder.messages.empty());
 }
 

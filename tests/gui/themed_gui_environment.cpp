@@ -76,6 +76,12 @@ void pumpPastTimer(int milliseconds) {
     EXPECT_TRUE(pumpUntil([&] { return fired; }, milliseconds + 10000));
 }
 
+void waitForQueuedCalls(wxEvtHandler& handler) {
+    bool done = false;
+    handler.CallAfter([&] { done = true; });
+    EXPECT_TRUE(pumpUntil([&] { return done; }, 10000)) << "the queued calls were not handled";
+}
+
 int EventCounter::FilterEvent(wxEvent& event) {
     ++seen[event.GetEventType()];
     if (event.GetEventType() == wxEVT_PAINT) ++paints[dynamic_cast<const wxWindow*>(event.GetEventObject())];

@@ -24,6 +24,10 @@ bool pumpUntil(const std::function<bool()>& condition, int timeoutMilliseconds =
 // then has had its turn, however slowly the loop runs. For absence checks.
 void pumpPastTimer(int milliseconds);
 
+// Pumps until what `handler` queued before now has been handled: a call queued after
+// them has run. For absence checks of what a handler might have queued.
+void waitForQueuedCalls(wxEvtHandler& handler);
+
 // Counts the events of each type that reach any window, and the paints of each
 // window, while it lives, so that a test can wait for what it needs.
 struct EventCounter : wxEventFilter {

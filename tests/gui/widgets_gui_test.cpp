@@ -91,13 +91,6 @@ struct WidgetFrame : ::testing::Test {
         const wxPoint aside(panel->GetClientSize().x - 3, panel->GetClientSize().y - 3);
         sendAndWait(wxEVT_MOTION, [&] { input.MouseMove(panel->ClientToScreen(aside)); });
     }
-    // Pumps until what `window` queued before now has been handled.
-    static void settle(wxWindow* window) {
-        bool done = false;
-        window->CallAfter([&] { done = true; });
-        EXPECT_TRUE(pumpUntil([&] { return done; }));
-    }
-
     themed_gui::EventCounter counter;
 };
 
@@ -129,7 +122,7 @@ TEST_F(ListBoxTest, ClickSelectsOnceAndSendsOneEvent) {
     EXPECT_EQ(list->selection(), 3);
     list->setSelection(9);
     EXPECT_EQ(list->selection(), -1);
-    settle(list);
+    themed_gui::waitForQueuedCalls(*list);
     EXPECT_EQ(events.values.size(), 1u);
 }
 
