@@ -24,7 +24,6 @@
 
 namespace {
 
-using themed_gui::pump;
 
 // What a few windows say in each language, written out here rather than looked up, so
 // that a catalogue that is not found or not loaded shows as English and fails.
@@ -79,12 +78,10 @@ protected:
         registry.addTarget(target);
         applyLanguage("en");
         frame = new ui::MainFrame(config, database, registry, systemClock());
-        frame->Show();
-        pump(150);
+        ASSERT_TRUE(themed_gui::showAndWait(*frame)) << "the window was never shown with the focus";
     }
     void TearDown() override {
-        if (frame) frame->Destroy();
-        pump(50);
+        if (frame) themed_gui::destroyAndWait(frame);
         applyLanguage("en");
     }
 
@@ -101,7 +98,7 @@ TEST_P(Languages, MainWindowDialogAndMessageSpeakTheLanguage) {
     ASSERT_EQ(applyLanguage(expected.code), expected.code);
     appearance::setUpFonts();
     frame->relabel();
-    pump(50);
+    themed_gui::waitForQueuedCalls(*frame);
 
     EXPECT_EQ(frame->sidebar().addTargetButton()->label(), utf8(expected.addTarget));
     ASSERT_NE(frame->targetView().uptimeCard(), nullptr);

@@ -27,7 +27,6 @@
 
 namespace {
 
-using themed_gui::pump;
 using themed_gui::pumpUntil;
 
 constexpr std::int64_t kStart = 1'800'000'000;
@@ -71,8 +70,7 @@ protected:
     }
     void TearDown() override {
         if (scheduler) scheduler->stop();
-        if (frame) frame->Destroy();
-        pump(50);
+        if (frame) themed_gui::destroyAndWait(frame);
         scheduler.reset();
         sink.reset();
     }
@@ -80,8 +78,7 @@ protected:
         const net::AdapterSource noAdapters{[] { return std::vector<net::AdapterInfo>{}; },
                                             [](const net::AdapterInfo&) { return net::TrafficCounters{}; }};
         frame = new ui::MainFrame(config, database, registry, clock, noAdapters);
-        frame->Show();
-        pump(100);
+        ASSERT_TRUE(themed_gui::showAndWait(*frame)) << "the window was never shown with the focus";
         sink = std::make_unique<ui::ScanEventSink>(frame);
         ScanScheduler::Seams seams;
         seams.registry = &registry;
@@ -165,8 +162,7 @@ TEST_F(OutagesWindowTest, TheOutagesWindowListsNewestFirstFiltersAndSavesTheShow
                                         [](const net::AdapterInfo&) { return net::TrafficCounters{}; }};
     frame = new ui::MainFrame(config, database, registry, clock, noAdapters);
     auto* window = new ui::OutagesWindow(frame, database, clock);
-    window->Show();
-    pump(100);
+    ASSERT_TRUE(themed_gui::showAndWait(*window));
     ASSERT_EQ(window->list()->GetItemCount(), 3);
     EXPECT_EQ(window->list()->GetItemText(0, 3), "ongoing");
     EXPECT_EQ(window->list()->GetItemText(1, 0), "beta");

@@ -23,7 +23,6 @@
 // language just picked, and honest about a desktop without a notification area.
 namespace {
 
-using themed_gui::pump;
 
 class Readouts : public EditorFixture {
 protected:
@@ -39,12 +38,11 @@ protected:
         sizer->Add(view, 1, wxEXPAND);
         frame->SetSizer(sizer);
         frame->SetClientSize(1000, 700);
-        frame->Show();
-        pump(100);
+        ASSERT_TRUE(themed_gui::showAndWait(*frame)) << "the window was never shown with the focus";
+        ASSERT_TRUE(themed_gui::waitUntilLaidOut(*view));
     }
     void TearDown() override {
-        frame->Destroy();
-        pump(50);
+        themed_gui::destroyAndWait(frame);
         applyLanguage("en");
         EditorFixture::TearDown();
     }
@@ -112,8 +110,9 @@ TEST_F(Readouts, TheHttpsCardDrawsTheCertificatesDaysLeftInTheColourOfHowSoonItE
     target.services = {registry.catalogue()[static_cast<std::size_t>(catalogueIndex("HTTPS"))]};
     view->setCertificateWarningDays(14);
     view->showTarget(target);
-    pump(100);
+    ASSERT_EQ(view->serviceCards().size(), 1u);
     ui::MetricCard& card = *view->serviceCards().at(0);
+    ASSERT_TRUE(themed_gui::waitUntilLaidOut(card));
     const auto drawn = [&] {
         card.Refresh();
         card.Update();
@@ -178,8 +177,8 @@ TEST_F(Readouts, WithoutANotificationAreaTheTrayBoxIsOffDisabledAndExplained) {
     ui::SettingsWindow dialog(nullptr, *config, registry);
     EXPECT_FALSE(dialog.trayNote()->IsShown()) << "a desktop with a tray needs no note";
     dialog.setTrayAvailable(false);
-    dialog.Show();
-    pump(150);
+    ASSERT_TRUE(themed_gui::showAndWait(dialog));
+    ASSERT_TRUE(themed_gui::waitUntilLaidOut(*dialog.trayNote()));
     EXPECT_FALSE(dialog.hideToTrayBox()->IsEnabled());
     EXPECT_FALSE(dialog.hideToTrayBox()->GetValue());
     EXPECT_TRUE(dialog.trayNote()->IsShown());
