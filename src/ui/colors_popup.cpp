@@ -15,6 +15,7 @@
 #include "ui/controls/widget_paint.h"
 #include "ui/dialog_parts.h"
 #include "ui/popup_escape.h"
+#include "ui/popup_focus.h"
 
 namespace ui {
 namespace {
@@ -87,6 +88,7 @@ ColorsPopup::ColorsPopup(wxWindow* parent) : wxPopupTransientWindow(parent, wxBO
         changed();
     });
     dismissOnEscape(*this, [this] { DismissAndNotify(); });
+    keepFocusWithinPopup(*this);
 }
 
 ColorsPopup::~ColorsPopup() = default;

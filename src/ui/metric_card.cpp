@@ -16,6 +16,8 @@
 #include "appearance/theme_registry.h"
 #include "ui/chart_axis_labels.h"
 #include "ui/chart_geometry.h"
+#include "ui/controls/focus_mark.h"
+#include "ui/controls/keyboard_press.h"
 #include "ui/controls/widget_paint.h"
 #include "ui/metric_card_layout.h"
 #include "ui/series_colours.h"
@@ -42,13 +44,16 @@ MetricCard::MetricCard(wxWindow* parent, const wxString& title, int accentVarian
       title_(title),
       accentVariant_(accentVariant) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    // No keys of its own and no focus mark: Tab passes it by.
+    // Tab passes it by unless a click handler makes it a button (setClickHandler).
     m_container.DisableSelfFocus();
     SetMinSize(wxSize(static_cast<int>(appearance::dip(this, 284)), static_cast<int>(appearance::dip(this, 189))));
     Bind(wxEVT_PAINT, &MetricCard::onPaint, this);
     Bind(wxEVT_TIMER, &MetricCard::onFlipTimer, this, flipTimer_.GetId());
     Bind(wxEVT_LEFT_UP, &MetricCard::onLeftUp, this);
     Bind(wxEVT_MOTION, &MetricCard::onMotion, this);
+    bindKeyboardPress(*this, [this] {
+        if (!flipTimer_.IsRunning() && clickHandler_) clickHandler_();
+    }, true);
 }
 
 void MetricCard::setTitle(const wxString& title) {
@@ -111,6 +116,8 @@ void MetricCard::setTimeChart(TimeChartDecor decor) {
 void MetricCard::setClickHandler(std::function<void()> handler) {
     clickHandler_ = std::move(handler);
     SetCursor(clickHandler_ ? wxCursor(wxCURSOR_HAND) : wxNullCursor);
+    if (clickHandler_) m_container.EnableSelfFocus();
+    else m_container.DisableSelfFocus();
 }
 
 void MetricCard::flipToBack() { startFlip(1); }
@@ -251,6 +258,13 @@ void MetricCard::paintFront(wxGraphicsContext& gc, double s) {
     gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(frame).Width(std::max<double>(std::lround(l.border), 1))));
     gc.SetBrush(wxBrush(theme.Surface()));
     gc.DrawRoundedRectangle(l.frame.x, l.frame.y, l.frame.width, l.frame.height, 10 * s);
+    if (HasFocus()) {
+        // Apart from the frame, whose colour may be the accent too; on whole pixels.
+        const double left = std::round(l.frame.x - 8 * s);
+        const double top = std::round(l.frame.y - 8 * s);
+        strokeFocusMark(gc, left, top, std::round(l.frame.x + l.frame.width + 8 * s) - left,
+                        std::round(l.frame.y + l.frame.height + 8 * s) - top, 18 * s, s);
+    }
 
     gc.SetFont(titleFont, frame);
     gc.DrawText(title_, l.textLeft, l.titleTop);

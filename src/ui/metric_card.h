@@ -44,6 +44,7 @@ public:
     // an empty decor gives the plain chart.
     void setTimeChart(TimeChartDecor decor);
     const TimeChartDecor& timeChart() const { return timeChart_; }
+    // A card with a click handler takes the focus too; Space and Enter click it then.
     void setClickHandler(std::function<void()> handler);
     void flipToBack();
     void flipToFront();

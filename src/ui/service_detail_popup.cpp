@@ -16,6 +16,7 @@
 #include "ui/controls/widget_paint.h"
 #include "ui/metric_card.h"
 #include "ui/popup_escape.h"
+#include "ui/popup_focus.h"
 #include "ui/popup_placement.h"
 
 namespace ui {
@@ -62,6 +63,7 @@ ServiceDetailPopup::ServiceDetailPopup(wxWindow* parent, const wxString& title, 
     SetSizer(column);
     Fit();
     dismissOnEscape(*this, [this] { DismissAndNotify(); });
+    keepFocusWithinPopup(*this);
 }
 
 ServiceDetailPopup::~ServiceDetailPopup() { transition_.stop(); }
