@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/uiaction.h>
 
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "themed_gui_environment.h"
@@ -28,16 +30,31 @@ protected:
         sizer = new wxBoxSizer(wxVERTICAL);
         panel->SetSizer(sizer);
     }
-    void TearDown() override {
-        frame->Destroy();
-        pump(30);
-    }
+    void TearDown() override { themed_gui::destroyAndWait(frame); }
     void show() {
         panel->Layout();
-        frame->Show();
-        frame->Raise();
-        pumpUntil([this] { return frame->IsShownOnScreen(); });
-        pump(150);
+        ASSERT_TRUE(themed_gui::showAndWait(*frame)) << "the frame was never shown with the focus";
+        for (const wxSizerItem* item : sizer->GetChildren()) {
+            if (item->GetWindow()) {
+                EXPECT_TRUE(themed_gui::waitUntilLaidOut(*item->GetWindow()));
+            }
+        }
+    }
+    // Sends input and pumps until `count` more events of the type have been handled,
+    // and what their handlers queued.
+    void sendAndWait(wxEventType type, const std::function<void()>& send, int count = 1) {
+        const int wanted = counter.seen[type] + count;
+        send();
+        EXPECT_TRUE(pumpUntil([&] { return counter.seen[type] >= wanted; })) << "input did not arrive";
+        themed_gui::waitForQueuedCalls(*panel);
+    }
+    // A disabled control gets no input: the pointer then moves onto a free spot of the
+    // panel, and once the panel has seen that, the click before it has been dealt with.
+    void clickDisabledAt(wxWindow& window) {
+        moveToCentre(input, window);
+        input.MouseClick();
+        const wxPoint aside(panel->GetClientSize().x - 3, panel->GetClientSize().y - 3);
+        sendAndWait(wxEVT_MOTION, [&] { input.MouseMove(panel->ClientToScreen(aside)); });
     }
     template <typename Control>
     Control* add(Control* control) {
@@ -54,6 +71,7 @@ protected:
     wxBoxSizer* sizer = nullptr;
     wxUIActionSimulator input;
     std::vector<wxCommandEvent> recorded;
+    themed_gui::EventCounter counter;
 };
 
 }  // namespace
@@ -63,9 +81,7 @@ TEST_F(ControlsFrame, ButtonClicksWhenPressedAndReleasedInside) {
     record(wxEVT_BUTTON);
     show();
     moveToCentre(input, *button);
-    input.MouseClick();
-    ASSERT_TRUE(pumpUntil([this] { return !recorded.empty(); }));
-    pump(50);
+    sendAndWait(wxEVT_LEFT_UP, [this] { input.MouseClick(); });
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].GetId(), wxID_APPLY);
     EXPECT_EQ(recorded[0].GetEventObject(), button);
@@ -77,11 +93,9 @@ TEST_F(ControlsFrame, ButtonReleasedOutsideDoesNotClick) {
     record(wxEVT_BUTTON);
     show();
     moveToCentre(input, *button);
-    input.MouseDown();
-    pump(50);
+    sendAndWait(wxEVT_LEFT_DOWN, [this] { input.MouseDown(); });
     moveTo(input, *button, wxPoint(button->GetSize().x + 60, button->GetSize().y + 60));
-    input.MouseUp();
-    pump(150);
+    sendAndWait(wxEVT_LEFT_UP, [this] { input.MouseUp(); });
     EXPECT_TRUE(recorded.empty());
 
     // The button is not left pressed: the next full click counts once.
@@ -97,10 +111,8 @@ TEST_F(ControlsFrame, DisabledButtonIgnoresPresses) {
     record(wxEVT_BUTTON);
     show();
     other->SetFocus();
-    pump(50);
-    moveToCentre(input, *button);
-    input.MouseClick();
-    pump(200);
+    ASSERT_TRUE(pumpUntil([other] { return other->HasFocus(); }));
+    clickDisabledAt(*button);
     EXPECT_TRUE(recorded.empty());
     EXPECT_FALSE(button->HasFocus());
     button->click();
@@ -116,17 +128,18 @@ TEST_F(ControlsFrame, SpacePressAndReleaseClicksOnce) {
     // Without a window manager the keyboard follows the pointer.
     moveTo(input, *panel, wxPoint(300, 200));
 
-    // A release without a press first does nothing.
-    input.KeyUp(WXK_SPACE);
-    pump(100);
+    // A release without a press first does nothing. The display drops the release of
+    // a key that is not down, so it is delivered as the event itself.
+    wxKeyEvent release(wxEVT_KEY_UP);
+    release.m_keyCode = WXK_SPACE;
+    release.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(release);
+    themed_gui::waitForQueuedCalls(*button);
     EXPECT_TRUE(recorded.empty());
 
-    input.KeyDown(WXK_SPACE);
-    pump(80);
+    sendAndWait(wxEVT_KEY_DOWN, [this] { input.KeyDown(WXK_SPACE); });
     EXPECT_TRUE(recorded.empty()) << "the click waits for the release";
-    input.KeyUp(WXK_SPACE);
-    ASSERT_TRUE(pumpUntil([this] { return !recorded.empty(); }));
-    pump(80);
+    sendAndWait(wxEVT_KEY_UP, [this] { input.KeyUp(WXK_SPACE); });
     EXPECT_EQ(recorded.size(), 1u);
 }
 
@@ -169,7 +182,8 @@ TEST_F(ControlsFrame, SetValueSendsNoEvent) {
     box->setValue(false);
     first->setValue(true);
     second->setValue(true);
-    pump(100);
+    for (wxWindow* window : std::initializer_list<wxWindow*>{box, first, second, panel})
+        themed_gui::waitForQueuedCalls(*window);
     EXPECT_EQ(events, 0);
     EXPECT_FALSE(box->GetValue());
     EXPECT_FALSE(first->GetValue()) << "selecting a sibling deselects";
@@ -202,9 +216,8 @@ TEST_F(ControlsFrame, RadioGroupsAreKeptApartByNumberAndParent) {
     EXPECT_TRUE(c1->GetValue()) << "same number under another parent";
 
     // Clicking the selected one again sends nothing and changes nothing.
-    pump(400);
-    input.MouseClick();
-    pump(200);
+    pump(400);  // keep the second click from counting as a double click
+    sendAndWait(wxEVT_LEFT_UP, [this] { input.MouseClick(); });
     EXPECT_EQ(recorded.size(), 1u);
     EXPECT_TRUE(a2->GetValue());
 }
