@@ -25,6 +25,7 @@
 #include "ui/controls/themed_spin_ctrl.h"
 #include "ui/controls/toggle_look.h"
 #include "ui/controls/window_picture.h"
+#include "ui/metric_card.h"
 
 // Self-drawn controls from the keyboard: Space works check boxes and radio buttons, the
 // movement keys work the value controls, and the focused control carries a mark.
@@ -136,13 +137,13 @@ TEST_F(FocusMarks, AnUncheckedBoxStandsOutInADarkTheme) {
     }
 }
 
-// Lists, choices, spin controls, sliders and pager arrows, reached with Tab and worked
-// with keys only.
+// Lists, choices, spin controls, sliders, pager arrows and cards, reached with Tab and
+// worked with keys only.
 class ValueControlKeys : public ::testing::Test {
 protected:
     void SetUp() override {
         appearance::selectTheme(0);
-        frame = new wxFrame(nullptr, wxID_ANY, "value controls", wxPoint(40, 40), wxSize(460, 420));
+        frame = new wxFrame(nullptr, wxID_ANY, "value controls", wxPoint(40, 40), wxSize(460, 700));
         panel = new wxPanel(frame);
         panel->SetBackgroundColour(appearance::themeForPainting().Surface());
         before = new ui::ThemedButton(panel, wxID_ANY, "Before");
@@ -152,18 +153,29 @@ protected:
         choice = new ui::ThemedChoice(panel);
         for (const char* item : {"Automatic", "IPv4 only", "IPv6 only", "Fourth", "Fifth"}) choice->Append(item);
         choice->SetSelection(0);
+        group = new ui::ThemedChoice(panel, true);
+        for (const char* item : {"Production", "Staging"}) group->Append(item);
         spin = new ui::ThemedSpinCtrl(panel, 0, 100, 50);
         slider = new ui::ThemedSlider(panel, 5, 11);
         pager = new ui::PagerArrowButton(panel, wxRIGHT);
         pager->setOnClick([this] { ++pagerClicks; });
+        card = new ui::MetricCard(panel, "HTTP", 1);
+        card->setValue("12 ms", "average of 3 checks", false);
+        card->setClickHandler([this] { ++cardClicks; });
+        plainCard = new ui::MetricCard(panel, "UPTIME", 0);
+        for (ui::MetricCard* shown : {card, plainCard}) shown->SetMinSize(wxSize(240, 96));
         after = new ui::ThemedButton(panel, wxID_ANY, "After");
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         for (wxWindow* control : {static_cast<wxWindow*>(before), static_cast<wxWindow*>(list),
-                                  static_cast<wxWindow*>(choice), static_cast<wxWindow*>(spin),
-                                  static_cast<wxWindow*>(slider), static_cast<wxWindow*>(pager),
-                                  static_cast<wxWindow*>(after)})
+                                  static_cast<wxWindow*>(choice), static_cast<wxWindow*>(group),
+                                  static_cast<wxWindow*>(spin), static_cast<wxWindow*>(slider),
+                                  static_cast<wxWindow*>(pager), static_cast<wxWindow*>(card),
+                                  static_cast<wxWindow*>(plainCard), static_cast<wxWindow*>(after)})
             sizer->Add(control, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
         panel->SetSizer(sizer);
+        // Laid out at the frame's size: squeezed narrower, an editable choice's field
+        // would get a negative width.
+        panel->SetSize(frame->GetClientSize());
         panel->Layout();
         panel->Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) { listEvents.push_back(event.GetInt()); });
         panel->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent& event) { choiceEvents.push_back(event.GetInt()); });
@@ -181,7 +193,7 @@ protected:
     }
 
     // The window that holds the keyboard once `control` is focused: the spin control
-    // hands it to its text field.
+    // hands it to its text field. (The editable choice's field counts as the choice.)
     wxWindow* focusHolder(wxWindow* control) const { return control == spin ? spin->textField() : control; }
 
     // Presses Tab (or Shift+Tab) until the control holds the focus; false when it never does.
@@ -218,19 +230,24 @@ protected:
     ui::ThemedButton* before = nullptr;
     ui::ThemedListBox* list = nullptr;
     ui::ThemedChoice* choice = nullptr;
+    ui::ThemedChoice* group = nullptr;  // editable
     ui::ThemedSpinCtrl* spin = nullptr;
     ui::ThemedSlider* slider = nullptr;
     ui::PagerArrowButton* pager = nullptr;
+    ui::MetricCard* card = nullptr;       // opens something on a click
+    ui::MetricCard* plainCard = nullptr;  // does not
     ui::ThemedButton* after = nullptr;
     int pagerClicks = 0;
+    int cardClicks = 0;
     std::vector<int> listEvents, choiceEvents, spinEvents, sliderEvents;
     wxUIActionSimulator input;
 };
 
 TEST_F(ValueControlKeys, TabVisitsEachControlInTurnAndShiftTabGoesBack) {
     for (wxWindow* control : {static_cast<wxWindow*>(list), static_cast<wxWindow*>(choice),
-                              static_cast<wxWindow*>(spin), static_cast<wxWindow*>(slider),
-                              static_cast<wxWindow*>(pager), static_cast<wxWindow*>(after)}) {
+                              static_cast<wxWindow*>(group), static_cast<wxWindow*>(spin),
+                              static_cast<wxWindow*>(slider), static_cast<wxWindow*>(pager),
+                              static_cast<wxWindow*>(card), static_cast<wxWindow*>(after)}) {
         wxWindow* from = wxWindow::FindFocus();
         input.Char(WXK_TAB);
         ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() != from; })) << control->GetName();
@@ -239,7 +256,7 @@ TEST_F(ValueControlKeys, TabVisitsEachControlInTurnAndShiftTabGoesBack) {
     wxWindow* from = wxWindow::FindFocus();
     input.Char(WXK_TAB, wxMOD_SHIFT);
     ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() != from; }));
-    EXPECT_EQ(wxWindow::FindFocus(), pager);
+    EXPECT_EQ(wxWindow::FindFocus(), card) << "back over the card that opens nothing";
 }
 
 TEST_F(ValueControlKeys, EachControlIsMarkedOnlyWhileItHasTheFocus) {
@@ -249,8 +266,13 @@ TEST_F(ValueControlKeys, EachControlIsMarkedOnlyWhileItHasTheFocus) {
         wxRect ignored;
     };
     const wxRect field = spin->textField()->GetRect();
-    const Case cases[] = {{"list", list, {}},        {"choice", choice, {}}, {"spin control", spin, field},
-                          {"slider", slider, {}},    {"pager arrow", pager, {}}};
+    const Case cases[] = {{"list", list, {}},
+                          {"choice", choice, {}},
+                          {"editable choice", group, group->GetTextCtrl()->GetRect()},
+                          {"spin control", spin, field},
+                          {"slider", slider, {}},
+                          {"pager arrow", pager, {}},
+                          {"card", card, {}}};
     for (const Case& c : cases) {
         before->SetFocus();
         ASSERT_TRUE(pumpUntil([&] { return before->HasFocus(); }));
@@ -307,6 +329,14 @@ TEST_F(ValueControlKeys, ChoiceKeysChooseItemsAsThePopupDoes) {
     ASSERT_TRUE(pumpUntil([&] { return !choice->IsPopupShown(); }));
     ASSERT_TRUE(pumpUntil([&] { return choice->GetSelection() == 2; }));
     EXPECT_EQ(choiceEvents.back(), 2);
+
+    // An editable choice takes typing in its field, and the arrows choose there too.
+    ASSERT_TRUE(tabTo(group));
+    input.Text("Lab");
+    ASSERT_TRUE(pumpUntil([&] { return group->GetValue() == "Lab"; }));
+    press(WXK_DOWN);
+    ASSERT_TRUE(pumpUntil([&] { return group->GetValue() == "Production"; }));
+    EXPECT_EQ(choiceEvents.back(), 0);
 }
 
 TEST_F(ValueControlKeys, SpinKeysStepTheValueAsItsArrowsDo) {
@@ -337,6 +367,14 @@ TEST_F(ValueControlKeys, SliderKeysMoveTheThumbAsDraggingDoes) {
     press(WXK_UP);
     ASSERT_TRUE(pumpUntil([&] { return slider->value() == 1; }));
     EXPECT_EQ(sliderEvents, (std::vector<int>{6, 11, 10, 0, 1}));
+}
+
+TEST_F(ValueControlKeys, ACardThatOpensSomethingPressesOnSpaceAndEnter) {
+    ASSERT_TRUE(tabTo(card));
+    press(WXK_RETURN);
+    ASSERT_TRUE(pumpUntil([&] { return cardClicks == 1; }));
+    press(WXK_SPACE);
+    ASSERT_TRUE(pumpUntil([&] { return cardClicks == 2; }));
 }
 
 TEST_F(ValueControlKeys, PagerArrowsPressOnSpaceAndEnter) {
