@@ -43,17 +43,18 @@ SettingsWindow::SettingsWindow(wxWindow* parent, AppConfig& settings, const Targ
       settings_(settings),
       registry_(registry),
       upkeep_(upkeep) {
-    // Two columns, so that every section fits on a screen 768 pixels high.
+    // Two columns of about equal height, so that the dialog fits on a screen 768
+    // pixels high. Built column by column: Tab goes the same way.
     auto* left = new wxBoxSizer(wxVERTICAL);
     buildGeneral(*left);
     buildAlarmSound(*left);
     buildOutages(*left);
     buildCatalogue(*left);
-    buildCertificates(*left);
     auto* right = new wxBoxSizer(wxVERTICAL);
     buildHistory(*right);
     buildHostsAndServices(*right);
     buildMetrics(*right);
+    buildCertificates(*right);
     auto* column = new wxBoxSizer(wxHORIZONTAL);
     column->Add(left, 1, wxEXPAND | wxRIGHT, dipPixels(this, 18));
     column->Add(right, 1, wxEXPAND);

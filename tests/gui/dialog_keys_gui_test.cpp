@@ -23,6 +23,7 @@
 #include "ui/log_window.h"
 #include "ui/main_frame.h"
 #include "ui/main_window/bottom_bar.h"
+#include "ui/main_window/hosts_exchange_commands.h"
 #include "ui/main_window/sidebar.h"
 #include "ui/main_window/target_view.h"
 #include "ui/message_dialog.h"
@@ -31,12 +32,18 @@
 #include "ui/service_detail_popup.h"
 #include "ui/service_edit_window.h"
 #include "ui/settings_window.h"
+#include "dialog_cases.h"
 #include "visual_order.h"
 
 // Every dialog and popup of the main window from the keyboard: Tab visits the controls
 // in the order they are seen, and Escape closes it.
 namespace {
 
+using dialog_cases::DialogCase;
+using dialog_cases::dialogCases;
+using dialog_cases::inDialog;
+using dialog_cases::ofType;
+using dialog_cases::showing;
 using dialog_script::WhenModal;
 using themed_gui::pump;
 using themed_gui::pumpUntil;
@@ -127,106 +134,19 @@ void expectTabInReadingOrder(wxWindow& top, wxUIActionSimulator& input, const st
                                << describe(wanted);
 }
 
-// A dialog, how the user opens it and whether it is the one that opened.
-struct DialogCase {
-    std::string name;
-    std::function<void(ui::MainFrame&, TargetRegistry&)> open;
-    std::function<bool(wxDialog&)> isIt;
-};
-
-template <class Dialog>
-std::function<bool(wxDialog&)> ofType() {
-    return [](wxDialog& dialog) { return dynamic_cast<Dialog*>(&dialog) != nullptr; };
-}
-
-template <class Dialog>
-std::function<void(ui::MainFrame&, TargetRegistry&)> showing(
-    std::function<Dialog*(ui::MainFrame&, TargetRegistry&)> make) {
-    return [make](ui::MainFrame& frame, TargetRegistry& registry) {
-        std::unique_ptr<Dialog> dialog(make(frame, registry));
-        dialog->ShowModal();
-    };
-}
-
-int catalogueIndex(const TargetRegistry& registry, const std::string& name) {
-    const auto& catalogue = registry.catalogue();
-    for (std::size_t i = 0; i < catalogue.size(); ++i)
-        if (catalogue[i].name == name) return static_cast<int>(i);
-    return -1;
-}
-
-// Runs `script` in the dialog the case opens, once it has the keyboard.
-void inDialog(ui::MainFrame& frame, TargetRegistry& registry, const DialogCase& dialogCase, const std::function<void(wxDialog&)>& script) {
-    bool ran = false;
-    WhenModal<wxDialog> run([&](wxDialog& dialog) {
-        ran = true;
-        if (!dialogCase.isIt(dialog)) {
-            ADD_FAILURE() << dialogCase.name << ": another dialog opened, " << dialog.GetTitle();
-            dialog.EndModal(wxID_CANCEL);
-            return;
-        }
-        dialog.Raise();
-        pumpUntil([&] { return wxGetTopLevelParent(wxWindow::FindFocus()) == &dialog; });
-        pump(100);
-        script(dialog);
-        if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
-    });
-    dialogCase.open(frame, registry);
-    EXPECT_TRUE(ran) << dialogCase.name << " did not open";
-}
-
-std::vector<DialogCase> dialogCases() {
-    return {
-        {"settings", [](ui::MainFrame& f, TargetRegistry&) { f.openSettings(); }, ofType<ui::SettingsWindow>()},
-        {"new target", [](ui::MainFrame& f, TargetRegistry&) { f.sidebar().onAddTarget(); },
-         ofType<ui::AddTargetWindow>()},
-        {"target editor",
-         showing<ui::AddTargetWindow>([](ui::MainFrame& f, TargetRegistry& r) {
-             return new ui::AddTargetWindow(&f, r.snapshotTargets()[0], r);
-         }),
-         ofType<ui::AddTargetWindow>()},
-        {"service catalogue",
-         showing<ui::ServiceCatalogueWindow>(
-             [](ui::MainFrame& f, TargetRegistry& r) { return new ui::ServiceCatalogueWindow(&f, r); }),
-         ofType<ui::ServiceCatalogueWindow>()},
-        {"new service",
-         showing<ui::ServiceEditWindow>(
-             [](ui::MainFrame& f, TargetRegistry& r) { return new ui::ServiceEditWindow(&f, r); }),
-         ofType<ui::ServiceEditWindow>()},
-        {"service editor",
-         showing<ui::ServiceEditWindow>([](ui::MainFrame& f, TargetRegistry& r) {
-             return new ui::ServiceEditWindow(&f, catalogueIndex(r, "HTTP"), r);
-         }),
-         ofType<ui::ServiceEditWindow>()},
-        {"outages", [](ui::MainFrame& f, TargetRegistry&) { f.openOutages(); }, ofType<ui::OutagesWindow>()},
-        {"log", [](ui::MainFrame& f, TargetRegistry&) { f.bottomBar().openLog(); }, ofType<ui::LogWindow>()},
-        {"help", [](ui::MainFrame& f, TargetRegistry&) { f.bottomBar().openHelp(); }, ofType<ui::HelpWindow>()},
-        {"about", [](ui::MainFrame& f, TargetRegistry&) { f.bottomBar().openAbout(); }, ofType<ui::AboutWindow>()},
-        {"message", [](ui::MainFrame& f, TargetRegistry&) { ui::showInfo(&f, "Export complete", "Done."); },
-         ofType<ui::MessageDialog>()},
-        {"question", [](ui::MainFrame& f, TargetRegistry&) { ui::askYesNo(&f, "Delete target", "Delete it?"); },
-         ofType<ui::MessageDialog>()},
-    };
-}
-
-bool helpPageBuilt() {
-    ui::HelpWindow probe(nullptr);
-    return probe.isLoaded();
-}
-
 TEST_F(DialogKeys, TabVisitsTheControlsOfEveryDialogInReadingOrder) {
-    const bool help = helpPageBuilt();
     for (const DialogCase& dialogCase : dialogCases()) {
-        if (dialogCase.name == "help" && !help) continue;
         inDialog(*frame, registry, dialogCase,
                  [&](wxDialog& dialog) { expectTabInReadingOrder(dialog, input, dialogCase.name); });
     }
 }
 
 TEST_F(DialogKeys, EscapeClosesEveryDialog) {
-    const bool help = helpPageBuilt();
-    for (const DialogCase& dialogCase : dialogCases()) {
-        if (dialogCase.name == "help" && !help) continue;
+    std::vector<DialogCase> cases = dialogCases();
+    // The question before an import (the file dialogs are the toolkit's own).
+    cases.push_back({"import", [](ui::MainFrame& f, TargetRegistry&) { f.exchange().onImport(); },
+                     ofType<ui::MessageDialog>()});
+    for (const DialogCase& dialogCase : cases) {
         inDialog(*frame, registry, dialogCase, [&](wxDialog& dialog) {
             input.Char(WXK_ESCAPE);
             EXPECT_TRUE(pumpUntil([&] { return !dialog.IsShown(); })) << dialogCase.name;

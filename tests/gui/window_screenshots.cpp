@@ -1,6 +1,7 @@
 // Pictures of the windows the main window opens: the service detail popup half-way
 // through its zoom, fully open and over seven days and a year, and the log, help and
-// about windows.
+// about windows; the target editor with the keyboard's focus mark on a check box, and
+// the check boxes of the settings' outage section, ticked and not, at twice the size.
 // Usage: window_screenshots DATABASE LOGFILE THEME OUTDIR
 #include <wx/app.h>
 #include <wx/filename.h>
@@ -21,14 +22,18 @@
 #include "logging/logger.h"
 #include "storage/database_manager.h"
 #include "storage/target_registry.h"
+#include "config/app_config.h"
 #include "ui/about_window.h"
+#include "ui/add_target_window.h"
 #include "ui/help_window.h"
 #include "ui/log_window.h"
 #include "ui/main_frame.h"
 #include "ui/main_window/target_view.h"
 #include "ui/controls/themed_button.h"
+#include "ui/controls/themed_check_box.h"
 #include "ui/metric_card.h"
 #include "ui/service_detail_popup.h"
+#include "ui/settings_window.h"
 #include "window_snapshot.h"
 
 namespace {
@@ -78,6 +83,18 @@ public:
             const wxString path = wxFileName(out_, wxString(name) + "-" + themeName_, "png").GetFullPath();
             if (gallery::saveWindowSnapshot(window, path)) log(LogLevel::Info, "%s", path.utf8_str().data());
             else ++failures;
+        };
+        // Twice the size, pixel for pixel, so that thin outlines can be judged.
+        const auto saveEnlarged = [&](wxWindow& window, const char* name) {
+            const wxString path = wxFileName(out_, wxString(name) + "-" + themeName_, "png").GetFullPath();
+            wxImage picture;
+            if (!gallery::saveWindowSnapshot(window, path) || !picture.LoadFile(path, wxBITMAP_TYPE_PNG) ||
+                !picture.Scale(picture.GetWidth() * 2, picture.GetHeight() * 2, wxIMAGE_QUALITY_NORMAL)
+                     .SaveFile(path, wxBITMAP_TYPE_PNG)) {
+                ++failures;
+                return;
+            }
+            log(LogLevel::Info, "%s", path.utf8_str().data());
         };
 
         if (frame->targetView().serviceCards().empty()) {
@@ -138,6 +155,25 @@ public:
             ++failures;
         }
         shoot(new ui::AboutWindow(frame), "about-window");
+
+        auto* editor = new ui::AddTargetWindow(frame, registry_);
+        editor->Show();
+        editor->Raise();
+        settle(700);
+        editor->enabledBox()->SetFocus();
+        settle(300);
+        save(*editor, "target-editor-focus-mark");
+        editor->Destroy();
+        settle(50);
+
+        AppConfig settings(wxFileName(logFile_).GetPath().utf8_string() + "/screenshot-settings.conf");
+        auto* dialog = new ui::SettingsWindow(frame, settings, registry_, nullptr);
+        dialog->Show();
+        dialog->Raise();
+        settle(700);
+        saveEnlarged(*dialog->outageOnRefusedBox()->GetParent(), "check-boxes");
+        dialog->Destroy();
+        settle(50);
         frame->Destroy();
         settle(100);
         return failures == 0 ? 0 : 1;
