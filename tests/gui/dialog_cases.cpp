@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 
 #include "dialog_script.h"
@@ -96,6 +98,16 @@ std::vector<DialogCase> dialogCases() {
     if (!helpPageBuilt())
         cases.erase(std::find_if(cases.begin(), cases.end(), [](const DialogCase& c) { return c.name == "help"; }));
     return cases;
+}
+
+bool windowManagerRuns() {
+    GdkScreen* screen = gdk_screen_get_default();
+    return screen && GDK_IS_X11_SCREEN(screen) && std::string(gdk_x11_screen_get_window_manager_name(screen)) != "unknown";
+}
+
+std::string describe(const wxRect& rect) {
+    return std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x" +
+           std::to_string(rect.height);
 }
 
 }  // namespace dialog_cases

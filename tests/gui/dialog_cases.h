@@ -46,4 +46,10 @@ std::vector<DialogCase> dialogCases();
 void inDialog(ui::MainFrame& frame, TargetRegistry& registry, const DialogCase& dialogCase,
               const std::function<void(wxDialog&)>& script);
 
+// Whether a window manager runs on the display (scripts/with-xvfb --window-manager).
+bool windowManagerRuns();
+
+// "x,y widthxheight", for messages.
+std::string describe(const wxRect& rect);
+
 }  // namespace dialog_cases

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <gdk/gdkx.h>
 #include <wx/display.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 
 #include "base/clock.h"
 #include "config/app_config.h"
+#include "dialog_cases.h"
 #include "editor_fixture.h"
 #include "net/adapter_source.h"
 #include "ui/about_window.h"
@@ -29,18 +29,10 @@
 namespace {
 
 using dialog_script::WhenModal;
+using dialog_cases::describe;
+using dialog_cases::windowManagerRuns;
 using themed_gui::pump;
 using themed_gui::pumpUntil;
-
-bool windowManagerRuns() {
-    GdkScreen* screen = gdk_screen_get_default();
-    return screen && GDK_IS_X11_SCREEN(screen) && std::string(gdk_x11_screen_get_window_manager_name(screen)) != "unknown";
-}
-
-std::string describe(const wxRect& r) {
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height);
-}
 
 class DialogPlacement : public EditorFixture {
 protected:

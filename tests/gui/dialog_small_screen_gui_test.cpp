@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <gdk/gdkx.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
 
@@ -19,18 +18,10 @@
 // manager, its title bar and its buttons included.
 namespace {
 
+using dialog_cases::describe;
+using dialog_cases::windowManagerRuns;
 using themed_gui::pump;
 using themed_gui::pumpUntil;
-
-bool windowManagerRuns() {
-    GdkScreen* screen = gdk_screen_get_default();
-    return screen && GDK_IS_X11_SCREEN(screen) && std::string(gdk_x11_screen_get_window_manager_name(screen)) != "unknown";
-}
-
-std::string describe(const wxRect& r) {
-    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.width) + "x" +
-           std::to_string(r.height);
-}
 
 class DialogsOnASmallScreen : public EditorFixture {
 protected:

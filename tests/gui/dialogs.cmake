@@ -4,6 +4,7 @@ sw_add_test(NAME dialog_placement_gui_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/themed_gui_environment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_script.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_cases.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialog_placement_gui_test.cpp
   LIBS skerrywatch_ui
   LABELS gui
