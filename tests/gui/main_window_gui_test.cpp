@@ -288,8 +288,13 @@ TEST_F(MainWindow, ResultsUpdateTheSelectedHostsCardsInPlaceOnly) {
     EXPECT_EQ(before[0]->series()[0].values, (std::vector<double>{5, 6, 42}));
     EXPECT_EQ(before[1]->subtitle(), wxString::FromUTF8("alpha \u2022 TCP/8080"));
 
-    ASSERT_TRUE(pumpUntil([&] { return sensor->callCount("beta") > 0 && sensor->callCount("gamma") > 0; }));
-    pump(200);
+    // The refusals have reached the window once the host list marks both hosts failing.
+    const auto failing = [&](std::size_t index) {
+        const auto& shown = frame->sidebar().hostList()->conditions();
+        return index < shown.size() && shown[index] != HostCondition::NotScanned &&
+               shown[index] != HostCondition::Answering;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return failing(1) && failing(2); }, 10000));
     for (const ui::MetricCard* card : before) EXPECT_FALSE(card->alert()) << "refusals of other hosts";
     EXPECT_EQ(before[0]->series()[0].values.size(), 3u);
 }
