@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
 #include <wx/stattext.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include <cstdlib>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +32,7 @@
 #include "ui/controls/themed_radio_button.h"
 #include "ui/controls/themed_slider.h"
 #include "ui/controls/themed_spin_ctrl.h"
+#include "ui/controls/window_picture.h"
 #include "ui/help_window.h"
 #include "ui/host_list_panel.h"
 #include "ui/log_window.h"
@@ -472,6 +476,40 @@ TEST_F(Keyboard, EveryWindowOpensAndClosesWithKeysOnly) {
     ASSERT_TRUE(pressUntil(input, WXK_RETURN, [&] { return view.detailPopup() != nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return view.detailPopup() && view.detailPopup()->IsShown(); }));
     EXPECT_TRUE(pressUntil(input, WXK_ESCAPE, [&] { return view.detailPopup() == nullptr; }));
+}
+
+// Pixels that differ clearly between two pictures of one window.
+int differingPixels(const wxBitmap& first, const wxBitmap& second) {
+    const wxImage a = first.ConvertToImage();
+    const wxImage b = second.ConvertToImage();
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize()) return -1;
+    int count = 0;
+    const unsigned char* p = a.GetData();
+    const unsigned char* q = b.GetData();
+    for (int i = 0; i < a.GetWidth() * a.GetHeight(); ++i, p += 3, q += 3)
+        count += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
+    return count;
+}
+
+TEST_F(Keyboard, EveryTabStopOfTheMainWindowShowsThatItHasTheFocus) {
+    ui::HostListPanel* start = frame->sidebar().hostList();
+    ASSERT_TRUE(tabTo(input, start));
+    wxWindow* focused = start;
+    wxBitmap marked = ui::drawWindowPicture(*focused);
+    std::size_t stops = 1;
+    for (; stops < 60; ++stops) {
+        input.Char(WXK_TAB);
+        ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() != focused; }));
+        EXPECT_GT(differingPixels(marked, ui::drawWindowPicture(*focused)), 20)
+            << typeid(*focused).name() << " looks the same with and without the focus";
+        focused = wxWindow::FindFocus();
+        ASSERT_NE(focused, nullptr);
+        if (focused == start) break;
+        marked = ui::drawWindowPicture(*focused);
+    }
+    EXPECT_EQ(focused, start) << "Tab comes round";
+    // The host list, three sidebar buttons, the service card and four round buttons.
+    EXPECT_GE(stops, 9u);
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ PageIndicator::PageIndicator(wxWindow* parent)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE,
               "panel") {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The pager arrows beside it page from the keyboard; Tab passes the dots by.
+    m_container.DisableSelfFocus();
     SetMinSize(wxSize(-1, static_cast<int>(appearance::dip(this, kMinimumHeight))));
     Bind(wxEVT_PAINT, &PageIndicator::onPaint, this);
     Bind(wxEVT_LEFT_DOWN, &PageIndicator::onLeftDown, this);

@@ -33,6 +33,8 @@ PulseLogo::PulseLogo(wxWindow* parent)
       start_(std::chrono::steady_clock::now()),
       gate_(*this, [this](int frameMs) { setPace(frameMs); }) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // The About window's link opens the website from the keyboard; Tab passes it by.
+    m_container.DisableSelfFocus();
     SetMinSize(wxSize(-1, static_cast<int>(appearance::dip(this, kMinimumHeight))));
     SetCursor(wxCursor(wxCURSOR_HAND));
     SetToolTip(kProjectWebsite);

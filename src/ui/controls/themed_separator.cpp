@@ -10,6 +10,8 @@ namespace ui {
 ThemedSeparator::ThemedSeparator(wxWindow* parent, wxOrientation orientation)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE,
               "panel") {
+    // A line only: Tab passes it by.
+    m_container.DisableSelfFocus();
     const int thickness = std::max(1, static_cast<int>(appearance::dip(this, 1)));
     SetMinSize(orientation == wxVERTICAL ? wxSize(thickness, -1) : wxSize(-1, thickness));
     SetBackgroundColour(appearance::themeForPainting().Field());
