@@ -2,6 +2,7 @@
 
 #include <wx/image.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
@@ -491,25 +492,58 @@ int differingPixels(const wxBitmap& first, const wxBitmap& second) {
     return count;
 }
 
-TEST_F(Keyboard, EveryTabStopOfTheMainWindowShowsThatItHasTheFocus) {
-    ui::HostListPanel* start = frame->sidebar().hostList();
-    ASSERT_TRUE(tabTo(input, start));
+// Tabs once round the window from `start` (which has the focus), checking that each
+// stop but a text field is drawn differently while it has the focus; returns how many
+// stops there are.
+std::size_t tabRoundCheckingMarks(wxUIActionSimulator& input, wxWindow* start) {
     wxWindow* focused = start;
     wxBitmap marked = ui::drawWindowPicture(*focused);
     std::size_t stops = 1;
-    for (; stops < 60; ++stops) {
+    for (; stops < 80; ++stops) {
         input.Char(WXK_TAB);
-        ASSERT_TRUE(pumpUntil([&] { return wxWindow::FindFocus() != focused; }));
-        EXPECT_GT(differingPixels(marked, ui::drawWindowPicture(*focused)), 20)
-            << typeid(*focused).name() << " looks the same with and without the focus";
+        if (!pumpUntil([&] { return wxWindow::FindFocus() != focused; }))
+            return ADD_FAILURE() << "Tab stuck on " << typeid(*focused).name(), stops;
+        // A text field shows its caret instead, which blinks.
+        if (!dynamic_cast<wxTextCtrl*>(focused)) {
+            EXPECT_GT(differingPixels(marked, ui::drawWindowPicture(*focused)), 20)
+                << typeid(*focused).name() << " looks the same with and without the focus";
+        }
         focused = wxWindow::FindFocus();
-        ASSERT_NE(focused, nullptr);
-        if (focused == start) break;
+        if (!focused) return ADD_FAILURE() << "the focus left the window", stops;
+        if (focused == start) return stops;
         marked = ui::drawWindowPicture(*focused);
     }
-    EXPECT_EQ(focused, start) << "Tab comes round";
+    ADD_FAILURE() << "Tab did not come round";
+    return stops;
+}
+
+TEST_F(Keyboard, EveryTabStopShowsThatItHasTheFocus) {
+    ui::HostListPanel* start = frame->sidebar().hostList();
+    ASSERT_TRUE(tabTo(input, start));
     // The host list, three sidebar buttons, the service card and four round buttons.
-    EXPECT_GE(stops, 9u);
+    EXPECT_GE(tabRoundCheckingMarks(input, start), 9u) << "the main window";
+
+    std::size_t settingsStops = 0;
+    WhenModal<ui::SettingsWindow> settings([&](ui::SettingsWindow& window) {
+        ASSERT_TRUE(tabTo(input, window.scanPeriodField()));
+        settingsStops = tabRoundCheckingMarks(input, wxWindow::FindFocus());
+        input.Char(WXK_ESCAPE);
+        pumpUntil([&] { return !window.IsShown(); });
+    });
+    press(',', wxMOD_CONTROL);
+    ASSERT_TRUE(pumpUntil([&] { return settings.ran && innermostModal() == nullptr; }));
+    EXPECT_GE(settingsStops, 15u) << "Settings";
+
+    std::size_t editorStops = 0;
+    WhenModal<ui::AddTargetWindow> editor([&](ui::AddTargetWindow& window) {
+        ASSERT_TRUE(tabTo(input, window.hostnameField()));
+        editorStops = tabRoundCheckingMarks(input, window.hostnameField());
+        input.Char(WXK_ESCAPE);
+        pumpUntil([&] { return !window.IsShown(); });
+    });
+    press('N', wxMOD_CONTROL);
+    ASSERT_TRUE(pumpUntil([&] { return editor.ran && innermostModal() == nullptr; }));
+    EXPECT_GE(editorStops, 12u) << "the target editor";
 }
 
 }  // namespace
