@@ -23,6 +23,30 @@ TimeChartData emptyChart(std::size_t parts) {
 double lower(double current, double value) { return std::isnan(current) ? value : std::min(current, value); }
 double higher(double current, double value) { return std::isnan(current) ? value : std::max(current, value); }
 
+// Checks further apart than the parts leave parts between them without any: the line
+// goes on through those from one answered part to the next, as long as the two are no
+// further apart than twice the spacing of the checks next to them (a 20-minute period
+// draws a line over 24 hours, not dots). A longer silence, or a part whose checks all
+// failed, stays a gap.
+void bridgeSparseChecks(TimeChartData& chart, const std::vector<int>& checks) {
+    std::vector<std::size_t> checked;
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        if (checks[i] > 0) checked.push_back(i);
+    for (std::size_t k = 0; k + 1 < checked.size(); ++k) {
+        const std::size_t left = checked[k];
+        const std::size_t right = checked[k + 1];
+        if (right - left < 2 || std::isnan(chart.averages[left]) || std::isnan(chart.averages[right])) continue;
+        const std::size_t before = k > 0 ? left - checked[k - 1] : 0;
+        const std::size_t after = k + 2 < checked.size() ? checked[k + 2] - right : 0;
+        if (right - left > 2 * std::max(before, after)) continue;
+        for (std::size_t j = left + 1; j < right; ++j) {
+            const double along = static_cast<double>(j - left) / static_cast<double>(right - left);
+            for (std::vector<double>* values : {&chart.averages, &chart.lows, &chart.highs})
+                (*values)[j] = (*values)[left] + ((*values)[right] - (*values)[left]) * along;
+        }
+    }
+}
+
 }  // namespace
 
 TimeChartData chartFromResults(const std::vector<ScanResult>& results, const RangeSpan& span) {
@@ -51,6 +75,7 @@ TimeChartData chartFromResults(const std::vector<ScanResult>& results, const Ran
         if (answers[i] > 0) chart.averages[i] = sums[i] / answers[i];
         if (checks[i] > 0) chart.outageShares[i] = static_cast<double>(failures[i]) / checks[i];
     }
+    bridgeSparseChecks(chart, checks);
     return chart;
 }
 

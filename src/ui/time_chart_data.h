@@ -20,7 +20,9 @@ struct TimeChartData {
 };
 
 // From history results in any order; results outside the span are left out. An
-// answer without a latency counts as 0 ms, as on the cards.
+// answer without a latency counts as 0 ms, as on the cards. Where the checks come less
+// often than the parts, the parts between two answered ones take values on the
+// straight line between them, so that the line is drawn through.
 TimeChartData chartFromResults(const std::vector<ScanResult>& results, const RangeSpan& span);
 // From the daily roll-up, one part a day.
 TimeChartData chartFromDays(const std::vector<DatabaseManager::DaySummary>& days, const RangeSpan& span);

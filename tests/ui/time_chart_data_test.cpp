@@ -41,6 +41,50 @@ TEST(TimeChartData, ResultsFallIntoTheirPartsOfTheSpan) {
     EXPECT_DOUBLE_EQ(chart.averages[3], 0);
 }
 
+TEST(TimeChartData, ChecksSparserThanThePartsDrawALineButALongSilenceStaysAGap) {
+    // Twelve parts of 5 minutes; a check every 20 minutes.
+    const ui::RangeSpan span{0, 3600, 300, 12};
+    struct Case {
+        const char* name;
+        std::vector<ScanResult> results;
+        std::vector<double> averages;  // NaN: a gap
+    };
+    const double gap = std::nan("");
+    const Case cases[] = {
+        {"every 20 minutes",
+         {at(0, ProbeStatus::Available, 10), at(1200, ProbeStatus::Available, 30),
+          at(2400, ProbeStatus::Available, 10), at(3600, ProbeStatus::Available, 10)},
+         {10, 15, 20, 25, 30, 25, 20, 15, 10, 10, 10, 10}},
+        {"a failed check in between",
+         {at(0, ProbeStatus::Available, 10), at(1200, ProbeStatus::Timeout, -1),
+          at(2400, ProbeStatus::Available, 10), at(3600, ProbeStatus::Available, 10)},
+         {10, gap, gap, gap, gap, gap, gap, gap, 10, 10, 10, 10}},
+        // Every 10 minutes from here on.
+        {"silent for 20 minutes, twice the spacing",
+         {at(0, ProbeStatus::Available, 10), at(600, ProbeStatus::Available, 10),
+          at(1200, ProbeStatus::Available, 10), at(1800, ProbeStatus::Available, 10),
+          at(3000, ProbeStatus::Available, 10), at(3600, ProbeStatus::Available, 10)},
+         {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10}},
+        {"silent for 30 minutes",
+         {at(0, ProbeStatus::Available, 10), at(600, ProbeStatus::Available, 10),
+          at(1200, ProbeStatus::Available, 10), at(3000, ProbeStatus::Available, 10),
+          at(3600, ProbeStatus::Available, 10)},
+         {10, 10, 10, 10, 10, gap, gap, gap, gap, gap, 10, 10}},
+        {"every minute: nothing to bridge",
+         {at(0, ProbeStatus::Available, 10), at(60, ProbeStatus::Available, 10), at(120, ProbeStatus::Available, 10),
+          at(3000, ProbeStatus::Available, 10)},
+         {10, gap, gap, gap, gap, gap, gap, gap, gap, gap, 10, gap}},
+    };
+    for (const Case& c : cases) {
+        const ui::TimeChartData chart = ui::chartFromResults(c.results, span);
+        ASSERT_EQ(chart.averages.size(), c.averages.size()) << c.name;
+        for (std::size_t i = 0; i < c.averages.size(); ++i) {
+            if (std::isnan(c.averages[i])) EXPECT_TRUE(std::isnan(chart.averages[i])) << c.name << ", part " << i;
+            else EXPECT_DOUBLE_EQ(chart.averages[i], c.averages[i]) << c.name << ", part " << i;
+        }
+    }
+}
+
 TEST(TimeChartData, DaysFillTheirOwnPart) {
     const ui::RangeSpan span{100 * kDay, 103 * kDay, kDay, 3};
     const std::vector<DatabaseManager::DaySummary> days = {
