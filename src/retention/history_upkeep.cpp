@@ -9,8 +9,8 @@
 
 namespace {
 
-// At most about a second without steps while recording lets the log start over.
-constexpr int kLogHandBackBreathers = 200;
+// At most this long without steps while recording lets the log start over.
+constexpr std::chrono::seconds kLogHandBack{1};
 
 // Sizes the next step by how long this one held the database and keeps the longest hold.
 void noteHold(const DatabaseManager::UpkeepStep& step, StepSize& size, std::chrono::microseconds& longest) {
@@ -59,9 +59,11 @@ bool HistoryUpkeep::stopping() const {
     return stopping_;
 }
 
-bool HistoryUpkeep::breathe() {
+bool HistoryUpkeep::breathe() { return pause(pace_.breather); }
+
+bool HistoryUpkeep::pause(std::chrono::milliseconds length) {
     std::unique_lock lock(mutex_);
-    return !wake_.wait_for(lock, pace_.breather, [this] { return stopping_; });
+    return !wake_.wait_for(lock, length, [this] { return stopping_; });
 }
 
 void HistoryUpkeep::copyLogBack() {
@@ -70,8 +72,9 @@ void HistoryUpkeep::copyLogBack() {
     // cannot start the log over and it would only grow; recording's own copy after its
     // next commit (a few pages) lets it start over.
     database_->setUpkeepCopiesLog(false);
-    for (int wait = 0; wait < kLogHandBackBreathers && !database_->logCopiedBack(); ++wait)
-        if (!breathe()) break;
+    const auto until = std::chrono::steady_clock::now() + kLogHandBack;
+    while (!database_->logCopiedBack() && std::chrono::steady_clock::now() < until)
+        if (!pause(std::chrono::milliseconds(1))) break;
     database_->setUpkeepCopiesLog(true);
 }
 

@@ -86,6 +86,7 @@ private:
     void copyLogBack();
     // Waits between two steps; false when stopping.
     bool breathe();
+    bool pause(std::chrono::milliseconds length);
     bool stopping() const;
 
     std::shared_ptr<DatabaseManager> database_;

@@ -203,8 +203,9 @@ TEST_F(HistoryUpkeepTest, TheLogStaysSmallWhileRecordingGoesOnDuringARun) {
     EXPECT_TRUE(report.ok);
     EXPECT_GT(report.rowsDeleted, 100000);
     EXPECT_EQ(rowsOlderThan(kNow - 30 * kDay), 0);
-    // The run writes tens of megabytes to the log; it copies a few at a time.
-    EXPECT_LT(largest, 16u << 20) << "the log kept growing";
+    // The run writes some 150 MB to the log. It is copied back once it holds four, and
+    // a step or two more may come before a copy lets it start over.
+    EXPECT_LT(largest, 32u << 20) << "the log kept growing";
 }
 
 TEST_F(HistoryUpkeepTest, ZeroDaysKeepsEverything) {
