@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -290,9 +291,10 @@ private:
 
 // How long a click on the host list takes from the X server to the end of its
 // handling: another thread clicks the first two hosts' rows in turn through XTest on
-// a display connection of its own, and a handler bound before the list's own marks
-// the press; once every handler of the press has run, an event posted from there
-// notes the time.
+// a display connection of its own, each press once the one before it was handled
+// (or given up after five seconds, then counted as lost), at most one a second. A
+// handler bound before the list's own marks the press; once every handler of the
+// press has run, an event posted from there notes the time.
 class ClickTimes {
 public:
     void start(ui::HostListPanel& list) {
@@ -305,7 +307,11 @@ public:
         thread_ = std::thread([this, points] { clickLoop(points); });
     }
     void stop() {
-        stop_ = true;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        handled_.notify_all();
         if (thread_.joinable()) thread_.join();
     }
     std::vector<double> times() {
@@ -334,29 +340,41 @@ private:
     void clickLoop(const std::vector<wxPoint>& points) {
         XTestClicker clicker;
         if (!clicker.ready()) return;
-        for (std::size_t i = 0; !stop_; ++i) {
+        for (std::size_t i = 0;; ++i) {
+            const auto pressed = SteadyClock::now();
+            {
+                std::lock_guard lock(mutex_);
+                if (stop_) return;
+            }
             const wxPoint& at = points[i % points.size()];
             clicker.moveTo(at.x, at.y);
             {
                 std::lock_guard lock(mutex_);
-                // A press still unanswered after a whole round counts as lost.
-                if (pressedAt_) ++lost_;
                 pressedAt_ = SteadyClock::now();
             }
             clicker.click();
-            std::this_thread::sleep_for(std::chrono::seconds(1));
+            std::unique_lock lock(mutex_);
+            if (!handled_.wait_for(lock, std::chrono::seconds(5), [this] { return stop_ || !pressedAt_; })) {
+                ++lost_;
+                pressedAt_.reset();
+            }
+            handled_.wait_until(lock, pressed + std::chrono::seconds(1), [this] { return stop_; });
         }
     }
     void noteHandled() {
-        std::lock_guard lock(mutex_);
-        if (!pressedAt_) return;
-        times_.push_back(secondsBetween(*pressedAt_, SteadyClock::now()) * 1000);
-        pressedAt_.reset();
+        {
+            std::lock_guard lock(mutex_);
+            if (!pressedAt_) return;
+            times_.push_back(secondsBetween(*pressedAt_, SteadyClock::now()) * 1000);
+            pressedAt_.reset();
+        }
+        handled_.notify_all();
     }
 
-    std::atomic<bool> stop_{false};
     std::thread thread_;
     std::mutex mutex_;
+    std::condition_variable handled_;
+    bool stop_ = false;
     std::optional<SteadyClock::time_point> pressedAt_;
     std::vector<double> times_;
     int lost_ = 0;
