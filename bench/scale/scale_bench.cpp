@@ -292,7 +292,8 @@ private:
 // How long a click on the host list takes from the X server to the end of its
 // handling: another thread clicks the first two hosts' rows in turn through XTest on
 // a display connection of its own, each press once the one before it was handled
-// (or given up after five seconds, then counted as lost), at most one a second. A
+// (or given up after five seconds, then counted as lost), at most one a second, the
+// pointer leaving the window in between. A
 // handler bound before the list's own marks the press; once every handler of the
 // press has run, an event posted from there notes the time.
 class ClickTimes {
@@ -300,11 +301,12 @@ public:
     void start(ui::HostListPanel& list) {
         const std::vector<wxPoint> points = rowCentres(list);
         if (points.size() < 2) return;
+        const wxPoint away = wxGetTopLevelParent(&list)->GetScreenRect().GetBottomRight() + wxPoint(4, 4);
         list.Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
             event.Skip();
             wxTheApp->CallAfter([this] { noteHandled(); });
         });
-        thread_ = std::thread([this, points] { clickLoop(points); });
+        thread_ = std::thread([this, points, away] { clickLoop(points, away); });
     }
     void stop() {
         {
@@ -337,7 +339,7 @@ private:
         }
         return points;
     }
-    void clickLoop(const std::vector<wxPoint>& points) {
+    void clickLoop(const std::vector<wxPoint>& points, wxPoint away) {
         XTestClicker clicker;
         if (!clicker.ready()) return;
         for (std::size_t i = 0;; ++i) {
@@ -358,6 +360,10 @@ private:
                 ++lost_;
                 pressedAt_.reset();
             }
+            lock.unlock();
+            // Off the window, so that the row's tool tip goes and cannot take the next press.
+            clicker.moveTo(away.x, away.y);
+            lock.lock();
             handled_.wait_until(lock, pressed + std::chrono::seconds(1), [this] { return stop_; });
         }
     }
