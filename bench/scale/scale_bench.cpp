@@ -293,7 +293,7 @@ private:
 // handling: another thread clicks the first two hosts' rows in turn through XTest on
 // a display connection of its own, each press once the one before it was handled
 // (or given up after five seconds, then counted as lost), at most one a second, the
-// pointer leaving the window in between. A
+// pointer resting on the row for 200 ms before and leaving the window after. A
 // handler bound before the list's own marks the press; once every handler of the
 // press has run, an event posted from there notes the time.
 class ClickTimes {
@@ -350,6 +350,8 @@ private:
             }
             const wxPoint& at = points[i % points.size()];
             clicker.moveTo(at.x, at.y);
+            // The pointer rests on the row for a moment first, as a hand does.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
             {
                 std::lock_guard lock(mutex_);
                 pressedAt_ = SteadyClock::now();
