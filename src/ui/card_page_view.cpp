@@ -41,16 +41,32 @@ CardPageView::CardPageView(wxWindow* parent, int columns, int minRows, const wxS
     column->Add(indicator_, 0, wxEXPAND);
     SetSizer(column);
 
-    const int border = static_cast<int>(appearance::dip(this, kCardBorder));
-    const int cardWidth = static_cast<int>(appearance::dip(this, cardSize_.x));
-    const int cardHeight = static_cast<int>(appearance::dip(this, cardSize_.y));
-    // Narrower or lower, the grid shows fewer columns or rows; one card always fits.
-    SetMinSize(wxSize((2 * border + cardWidth) + prevButton_->GetBestSize().x +
-                          nextButton_->GetBestSize().x,
-                      (2 * border + cardHeight) * paging_.minRows + indicator_->GetBestSize().y));
+    updateMinSize();
     gridPanel_->Bind(wxEVT_SIZE, &CardPageView::onGridSize, this);
     applyTheme();
     updatePager();
+}
+
+int CardPageView::cardHeight() const {
+    return std::max(static_cast<int>(appearance::dip(this, cardSize_.y)), leastCardHeight_);
+}
+
+void CardPageView::updateMinSize() {
+    const int border = static_cast<int>(appearance::dip(this, kCardBorder));
+    const int cardWidth = static_cast<int>(appearance::dip(this, cardSize_.x));
+    // Narrower or lower, the grid shows fewer columns or rows; one card always fits.
+    SetMinSize(wxSize((2 * border + cardWidth) + prevButton_->GetBestSize().x + nextButton_->GetBestSize().x,
+                      (2 * border + cardHeight()) * paging_.minRows + indicator_->GetBestSize().y));
+}
+
+bool CardPageView::setLeastCardHeight(int pixels) {
+    const int before = cardHeight();
+    leastCardHeight_ = pixels;
+    if (cardHeight() == before) return false;
+    updateMinSize();
+    cardsPerPage_ = computeCardsPerPage();
+    layoutPage();
+    return true;
 }
 
 std::size_t CardPageView::pageCount() const { return ui::pageCount(cards_.size(), cardsPerPage_); }
@@ -61,7 +77,7 @@ CardPaging CardPageView::currentPaging() const {
 }
 
 std::size_t CardPageView::computeCardsPerPage() const {
-    const int cell = static_cast<int>(appearance::dip(this, cardSize_.y + 2 * kCardBorder));
+    const int cell = cardHeight() + static_cast<int>(appearance::dip(this, 2 * kCardBorder));
     return currentPaging().cardsPerPage(gridPanel_->GetClientSize().y, cell);
 }
 

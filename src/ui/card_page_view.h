@@ -28,6 +28,9 @@ public:
     void clearCards();
     void applyTheme();
     void goToPage(std::size_t page);
+    // Cards are never made lower than `pixels` (nor than the size given at
+    // construction); true when the view's least size changed.
+    bool setLeastCardHeight(int pixels);
 
     const std::vector<MetricCard*>& cards() const { return cards_; }
     std::size_t page() const { return page_; }
@@ -41,6 +44,8 @@ public:
 private:
     CardPaging currentPaging() const;
     std::size_t computeCardsPerPage() const;
+    int cardHeight() const;
+    void updateMinSize();
     void layoutPage();
     void updatePager();
     void onGridSize(wxSizeEvent& event);
@@ -56,6 +61,7 @@ private:
     std::size_t page_ = 0;
     std::size_t cardsPerPage_ = 0;
     int columns_ = 1;
+    int leastCardHeight_ = 0;  // physical pixels; 0: the construction size only
 };
 
 }  // namespace ui

@@ -157,6 +157,7 @@ void MainFrame::wireSections() {
     sidebar_->setOnAppearanceChanged([this] { applyAppearance(); });
     sidebar_->setOnPageCards([this](int direction) { targetView_->pageCards(direction); });
     network_->setOnHeightChanged([this] { fitMinSize(); });
+    targetView_->setOnHeightChanged([this] { fitMinSize(); });
     const auto scanNow = [this] {
         if (scheduler_) scheduler_->scanNow();
     };

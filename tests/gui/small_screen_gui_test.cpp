@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "appearance/dip_scale.h"
+#include "appearance/fonts.h"
 #include "base/clock.h"
 #include "config/app_config.h"
 #include "editor_fixture.h"
 #include "net/adapter_source.h"
 #include "ui/main_frame.h"
 #include "ui/main_window/bottom_bar.h"
+#include "ui/main_window/network_section.h"
 #include "ui/main_window/sidebar.h"
 #include "ui/main_window/target_view.h"
 #include "ui/metric_card.h"
@@ -61,6 +63,9 @@ protected:
     void SetUp() override {
         EditorFixture::SetUp();
         if (!windowManagerRuns()) GTEST_SKIP() << "no window manager on this display (openbox missing?)";
+        // The program's own headline font is taller than the fallback; the cards'
+        // heights are only those a user sees with it.
+        appearance::setUpFonts();
         config = std::make_shared<AppConfig>(home.settingsFile().string());
         Target target;
         target.hostname = target.ipAddress = "127.0.0.2";
@@ -88,10 +93,10 @@ protected:
         EditorFixture::TearDown();
     }
 
-    void openFrame() {
-        const net::AdapterSource noAdapters{[] { return std::vector<net::AdapterInfo>{}; },
-                                            [](const net::AdapterInfo&) { return net::TrafficCounters{}; }};
-        frame = new ui::MainFrame(config, database, registry, systemClock(), noAdapters);
+    void openFrame(std::vector<net::AdapterInfo> adapters = {}) {
+        const net::AdapterSource source{[adapters] { return adapters; },
+                                        [](const net::AdapterInfo&) { return net::TrafficCounters{}; }};
+        frame = new ui::MainFrame(config, database, registry, systemClock(), source);
         frame->Show();
         ASSERT_TRUE(pumpUntil([&] { return frame->GetSize() != frame->GetClientSize(); }))
             << "the window manager did not frame the window";
@@ -148,6 +153,41 @@ TEST_F(SmallScreen, AtItsMinimumSizeNothingIsCutOffOrOverlaps) {
         << frame->GetClientSize().x << "x" << frame->GetClientSize().y;
     pump(200);
     expectWholeAndUncluttered();
+}
+
+// A laptop's adapter has a few IPv6 addresses, each a row of the adapter card: at the
+// least size the window grows for them instead of squeezing the target's cards.
+TEST_F(SmallScreen, AnAdapterWithIpv6RowsKeepsEveryCardWholeAtTheLeastSize) {
+    net::AdapterInfo adapter;
+    adapter.name = "eth0";
+    adapter.description = "Ethernet";
+    adapter.mac = "02:00:00:00:00:01";
+    adapter.ipv4Address = "192.168.77.20";
+    adapter.subnetMask = "255.255.255.0";
+    adapter.gateway = "192.168.77.1";
+    adapter.dnsServers = {"192.168.77.1"};
+    adapter.linkSpeedText = "1.0 Gbps";
+    adapter.linkSpeed = 1'000'000'000;
+    adapter.luid = 2;
+    adapter.present = true;
+    for (const auto& addresses : std::vector<std::vector<std::string>>{
+             {}, {"2001:db8:77::20", "fe80::1"}, {"2001:db8:77::20", "2001:db8:77:0:a1b2:c3d4:e5f6:7788", "fe80::1"}}) {
+        SCOPED_TRACE(std::to_string(addresses.size()) + " IPv6 addresses");
+        adapter.ipv6Addresses = addresses;
+        openFrame({adapter});
+        frame->SetClientSize(400, 300);
+        ASSERT_TRUE(pumpUntil([&] { return frame->GetClientSize().y >= dip(ui::MainFrame::kMinClientHeight); }));
+        pump(300);
+        expectWholeAndUncluttered();
+        ui::MetricCard& adapterCard = *frame->network().adapterCard();
+        EXPECT_EQ(adapterCard.rowsShown(), adapterCard.rows().size()) << "the adapter card dropped a row";
+        if (addresses.empty()) {
+            EXPECT_EQ(frame->GetClientSize().y, dip(ui::MainFrame::kMinClientHeight)) << "grew with no row to make room for";
+        }
+        frame->Destroy();
+        frame = nullptr;
+        pump(100);
+    }
 }
 
 TEST_F(SmallScreen, MaximisedNothingOverlaps) {

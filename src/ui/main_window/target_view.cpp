@@ -199,6 +199,9 @@ void TargetView::refreshUptimeCard(bool force) {
     uptimeCard_->setRows({{tr("Last 24 hours"), percentText(lastDay)}, {tr("Last 7 days"), percentText(lastWeek)}});
     uptimeCard_->setOptionalRows({{tr("Last 30 days"), percentText(lastMonth)}});
     uptimeCard_->setGauge(allTime / 100, MetricCard::kHorizontalGauge);
+    // With the headline font and the rows it must show, the uptime card may need more
+    // than the grid's least card height.
+    if (cardPages_->setLeastCardHeight(uptimeCard_->heightForRows()) && onHeightChanged_) onHeightChanged_();
 }
 
 void TargetView::showResults(const std::vector<ScanResult>& results) {

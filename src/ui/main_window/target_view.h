@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -53,6 +54,8 @@ public:
     void relabel();
     // From how many days before its end a certificate shows in the warning colour.
     void setCertificateWarningDays(int days);
+    // Called when the cards came to need more height than the view had as its least.
+    void setOnHeightChanged(std::function<void()> handler) { onHeightChanged_ = std::move(handler); }
 
     CardPageView* cardPages() const { return cardPages_; }
     MetricCard* uptimeCard() const { return uptimeCard_; }
@@ -61,6 +64,7 @@ public:
     MetricCard* detailCard() const { return openDetailCard_; }
 
 private:
+    std::function<void()> onHeightChanged_;
     // The newest stored results of one service; empty without a database or when a row is damaged.
     std::vector<ScanResult> storedHistory(const std::string& hostname, const std::string& serviceName, int limit);
     // The same from a moment on, oldest first.
